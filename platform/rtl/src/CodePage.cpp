@@ -1,0 +1,156 @@
+#include "rtl/CodePage.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace rtl {
+
+namespace {
+
+// One conversion descriptor per direction and thread (iconv_t is not thread-safe).
+class Converter {
+public:
+    Converter(const char* to, const char* from, const char* fallbackFrom, const char* fallbackTo) {
+        cd_ = iconv_open(to, from);
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) cd_ = iconv_open(fallbackTo, fallbackFrom);
+    }
+    ~Converter() {
+        if (ok()) iconv_close(cd_);
+    }
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return cd_; }
+
+private:
+    iconv_t cd_;
+};
+
+iconv_t GbkToUtf8Cd() {
+    thread_local Converter c("UTF-8", "CP936", "GBK", "UTF-8");
+    return c.ok() ? c.get() : reinterpret_cast<iconv_t>(-1);
+}
+iconv_t Utf8ToGbkCd() {
+    thread_local Converter c("CP936", "UTF-8", "UTF-8", "GBK");
+    return c.ok() ? c.get() : reinterpret_cast<iconv_t>(-1);
+}
+
+// Length of the UTF-8 sequence starting with lead byte c (1 for a stray byte).
+std::size_t Utf8SeqLen(unsigned char c) {
+    if (c < 0x80) return 1;
+    if ((c & 0xE0) == 0xC0) return 2;
+    if ((c & 0xF0) == 0xE0) return 3;
+    if ((c & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+// Converts with iconv; an input sequence that cannot be converted becomes '?'
+// and `skip(pos)` bytes of input are passed over.
+template <class Skip>
+std::string Convert(iconv_t cd, const std::string& in, Skip skip) {
+    if (in.empty()) return {};
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        // No converter: keep ASCII, replace everything else.
+        std::string out;
+        for (unsigned char c : in) out += c < 0x80 ? static_cast<char>(c) : '?';
+        return out;
+    }
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::string out;
+    out.reserve(in.size() * 3 / 2 + 16);
+    char buf[4096];
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    while (srcLeft > 0) {
+        char* dst = buf;
+        std::size_t dstLeft = sizeof buf;
+        std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buf, dst - buf);
+        if (r != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) continue;
+        // EILSEQ or EINVAL: one bad (or truncated) character.
+        out += '?';
+        std::size_t n = skip(reinterpret_cast<unsigned char*>(src), srcLeft);
+        if (n == 0 || n > srcLeft) n = srcLeft < 1 ? srcLeft : 1;
+        src += n;
+        srcLeft -= n;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    // Flush any shift state (none for these encodings, but harmless).
+    char* dst = buf;
+    std::size_t dstLeft = sizeof buf;
+    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+    out.append(buf, dst - buf);
+    return out;
+}
+
+}  // namespace
+
+std::string GbkToUtf8(const std::string& gbk) {
+    return Convert(GbkToUtf8Cd(), gbk, [](const unsigned char*, std::size_t) { return std::size_t{1}; });
+}
+
+std::string Utf8ToGbk(const std::string& utf8) {
+    return Convert(Utf8ToGbkCd(), utf8, [](const unsigned char* p, std::size_t left) {
+        // A well-formed character GBK lacks is skipped whole; a broken one byte by byte.
+        std::size_t n = Utf8SeqLen(p[0]);
+        if (n > left) return std::size_t{1};
+        for (std::size_t i = 1; i < n; ++i)
+            if ((p[i] & 0xC0) != 0x80) return std::size_t{1};
+        return n;
+    });
+}
+
+std::string CutGbkToBytes(const std::string& gbk, std::size_t capacity) {
+    std::size_t i = 0;
+    while (i < gbk.size()) {
+        unsigned char c = static_cast<unsigned char>(gbk[i]);
+        std::size_t n = (c >= 0x81 && c <= 0xFE && i + 1 < gbk.size()) ? 2 : 1;
+        if (i + n > capacity) break;
+        i += n;
+    }
+    return gbk.substr(0, i);
+}
+
+std::string CutUtf8ToGbkBytes(const std::string& utf8, std::size_t capacity) {
+    std::size_t used = 0, i = 0;
+    while (i < utf8.size()) {
+        std::size_t n = Utf8SeqLen(static_cast<unsigned char>(utf8[i]));
+        if (i + n > utf8.size()) n = utf8.size() - i;
+        std::size_t bytes = n == 1 ? 1 : Utf8ToGbk(utf8.substr(i, n)).size();
+        if (used + bytes > capacity) break;
+        used += bytes;
+        i += n;
+    }
+    return utf8.substr(0, i);
+}
+
+bool IsValidUtf8(const std::string& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t n = bytes.size(), i = 0;
+    while (i < n) {
+        unsigned char c = p[i];
+        if (c < 0x80) { ++i; continue; }
+        std::size_t len;
+        uint32_t cp;
+        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
+        else return false;
+        if (i + len > n) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+bool HasUtf8Bom(const std::string& bytes) {
+    return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+           static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF;
+}
+
+}  // namespace rtl

@@ -273,7 +273,7 @@ std::string FormatFloat(const std::string& format, double value) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     std::vector<std::string> parts = SplitSections(format);
-    if (format.empty()) return FloatToStr(value);
+    if (parts[0].empty()) return FloatToStr(value);  // no pattern: the general form
     std::vector<Section> sections;
     for (const std::string& p : parts) sections.push_back(Parse(p));
     auto usable = [&](std::size_t i) { return i < parts.size() && !parts[i].empty(); };

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -85,6 +86,29 @@ TEST(SendMessage, ThreadsSendingToEachOtherDoNotLockUp) {
     worker.join();
     EXPECT_EQ(result, 101);
     EXPECT_EQ(answeredOn, workerId);
+}
+
+// A thread that ends without answering answers its waiting senders with 0.
+TEST(SendMessage, ToAThreadThatEndsWithoutAnsweringReturnsZero) {
+    std::atomic<HWND> h{nullptr};
+    std::atomic<bool> sending{false}, sent{false};
+    LRESULT result = -1;
+    std::thread owner([&] {
+        h = AllocateHWnd([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 5; });
+        while (!sending) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the call arrive; it is never answered
+    });
+    while (!h) std::this_thread::yield();
+    std::thread sender([&] {
+        sending = true;
+        result = SendMessage(h.load(), WM_USER);
+        sent = true;
+    });
+    owner.join();
+    ASSERT_TRUE(LoopUntil([&] { return sent.load(); }));
+    sender.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(IsWindow(h.load()));
 }
 
 TEST(SendMessage, ToAMissingWindowAnswersZero) {

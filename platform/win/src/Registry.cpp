@@ -308,6 +308,8 @@ std::string TRegistry::Absolute(const std::string& key) const {
 }
 
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
+    // a key name is one line of the file
+    if (key.find_first_of("\r\n") != std::string::npos) return false;
     std::string target = Absolute(key);
     std::string full = target.empty() ? RootName(root_) : RootName(root_) + "\\" + target;
     bool ok;

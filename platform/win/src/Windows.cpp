@@ -245,9 +245,13 @@ void DestroyThreadWindows(DWORD threadId) {
     {
         std::lock_guard<std::recursive_mutex> lock(g_mutex);
         for (auto& [id, w] : Windows())
-            if (w.ownerThread == threadId && !w.parent) mine.push_back(HandleOf(id));
+            if (w.ownerThread == threadId) mine.push_back(HandleOf(id));
     }
-    for (HWND h : mine) DestroyWindow(h);
+    // parents first; their children of this thread go with them
+    for (HWND h : mine)
+        if (IsWindow(h) && !IsWindow(GetParent(h))) DestroyWindow(h);
+    for (HWND h : mine)
+        if (IsWindow(h)) DestroyWindow(h);
 }
 
 HWND Create(const std::string& className, const std::string& windowName, DWORD style,
@@ -331,7 +335,11 @@ void detail::SetLastErrorFromErrno(int err, const std::string& context) {
 
 std::string GetLastErrorText() {
     if (!t_lastErrorText.empty()) return t_lastErrorText;
-    switch (t_lastError) {
+    return SysErrorMessage(t_lastError);
+}
+
+std::string SysErrorMessage(DWORD code) {
+    switch (code) {
         case ERROR_SUCCESS: return "The operation completed successfully.";
         case ERROR_FILE_NOT_FOUND: return "The system cannot find the file specified.";
         case ERROR_PATH_NOT_FOUND: return "The system cannot find the path specified.";
@@ -342,7 +350,7 @@ std::string GetLastErrorText() {
         case ERROR_MOD_NOT_FOUND: return "The specified module could not be found.";
         case ERROR_PROC_NOT_FOUND: return "The specified procedure could not be found.";
         case ERROR_ALREADY_EXISTS: return "Cannot create a file when that file already exists.";
-        case WAIT_TIMEOUT_ERROR: return "The wait operation timed out.";
+        case WAIT_TIMEOUT: return "The wait operation timed out.";
         case ERROR_MESSAGE_SYNC_ONLY: return "The message can be used only with synchronous operations.";
         case ERROR_NO_ASSOCIATION: return "No application is associated with the specified file for this operation.";
         case ERROR_CANCELLED: return "The operation was canceled by the user.";
@@ -350,7 +358,9 @@ std::string GetLastErrorText() {
         case ERROR_CLASS_ALREADY_EXISTS: return "Class already exists.";
         case ERROR_CLASS_DOES_NOT_EXIST: return "Class does not exist.";
         case ERROR_CLASS_HAS_WINDOWS: return "Class still has open windows.";
-        default: return "Error " + std::to_string(t_lastError) + ".";
+        default:
+            if (code & 0x20000000u) return std::strerror(static_cast<int>(code & 0xFFFFu)) + std::string(".");
+            return "Error " + std::to_string(code) + ".";
     }
 }
 

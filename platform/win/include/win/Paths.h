@@ -35,7 +35,7 @@ bool ForceDirectories(const std::string& path);
 // "Configs/companywidth.ini" gives ".../Configs/companywidth.ini". An exact
 // spelling wins over other spellings; from the first part that does not exist
 // on, the given spelling is kept, so that the result can be created. "." parts
-// are dropped and ".." drops the part before it. An absolute `relative` is resolved
+// are dropped and ".." drops the part before it. `base` is taken as it is. An absolute `relative` is resolved
 // from "/". A trailing delimiter of `relative` is kept.
 std::string ResolvePath(const std::string& base, const std::string& relative);
 

@@ -8,7 +8,8 @@
 // file replaced, under a lock shared with other processes).
 //
 // A file that cannot be read as a registry is left as it is: reads find
-// nothing in it and writes fail with ERegistryException naming the file.
+// nothing in it, and writes (OpenKey with canCreate included) throw
+// ERegistryException naming the file.
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,8 @@
 // API, kept in one process-wide table (this library is shared, so every
 // module of the process sees the same classes and windows).
 //
-// A window belongs to the thread that created it. SendMessage from that
+// A window belongs to the thread that created it; when a thread other than
+// the main thread ends, its windows are destroyed. SendMessage from the owner
 // thread calls the window procedure directly; from another thread it hands
 // the call to the owner thread (woken through its Qt event loop), waits, and
 // returns the result. While it waits, the sending thread still answers
@@ -162,7 +163,6 @@ enum : DWORD {
     ERROR_MOD_NOT_FOUND = 126,
     ERROR_PROC_NOT_FOUND = 127,
     ERROR_ALREADY_EXISTS = 183,
-    WAIT_TIMEOUT_ERROR = 258,
     ERROR_MESSAGE_SYNC_ONLY = 1159,
     ERROR_CANCELLED = 1223,
     ERROR_INVALID_WINDOW_HANDLE = 1400,
@@ -173,9 +173,17 @@ enum : DWORD {
 };
 DWORD GetLastError();
 void SetLastError(DWORD code);
-// The text that goes with the last error of this thread (for a failed
-// LoadLibrary: the loader's own message).
+// The text that goes with the last error of this thread, with the detail of
+// the failure where there is one (for a failed LoadLibrary: the loader's own
+// message).
 std::string GetLastErrorText();
+// The system's message for an error code (FormatMessage / SysErrorMessage).
+std::string SysErrorMessage(DWORD code);
+
+// Results of the waits (WaitForSingleObject and the like).
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;   // also the error code of a wait that timed out
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 
 // ---- window classes -------------------------------------------------------
 struct WNDCLASS {

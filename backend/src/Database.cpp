@@ -1,0 +1,111 @@
+#include <filesystem>
+#include <stdexcept>
+
+#include <sqlite3.h>
+
+#include "Internal.h"
+
+namespace fs = std::filesystem;
+
+namespace backend::detail {
+
+namespace {
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    ~Stmt() {
+        if (s) sqlite3_finalize(s);
+    }
+};
+
+void Check(sqlite3* db, int rc, const std::string& what) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+}
+}  // namespace
+
+void Database::Open(const std::string& path, const std::string& key) {
+    if (db_ && path == path_) return;
+    Close();
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    bool fresh = !fs::exists(path);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        throw std::runtime_error("打开数据库[" + path + "]失败：" + msg);
+    }
+    if (!key.empty()) sqlite3_key(db, key.data(), static_cast<int>(key.size()));
+    // A wrong key shows on the first read.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        throw std::runtime_error("数据库[" + path + "]无法读取（密钥不正确或文件已损坏）：" + msg);
+    }
+    db_ = db;
+    path_ = path;
+    sqlite3_busy_timeout(db_, 2000);
+    Exec("CREATE TABLE IF NOT EXISTS app_state (key TEXT PRIMARY KEY, value TEXT)");
+    Exec("CREATE TABLE IF NOT EXISTS agency (id INTEGER PRIMARY KEY CHECK (id = 1), registered INTEGER NOT NULL,"
+         " dljgdm TEXT, dljgmc TEXT, nsrsbh TEXT, lxr TEXT, lxdh TEXT, dz TEXT, zcrq TEXT)");
+    Exec("CREATE TABLE IF NOT EXISTS bsy (id TEXT PRIMARY KEY, gw TEXT, name TEXT, address TEXT, mobile TEXT,"
+         " phone TEXT, email TEXT)");
+    if (fresh || Value("SELECT count(*) FROM agency", {}, "0") == "0") Seed();
+}
+
+void Database::Seed() {
+    Exec("BEGIN");
+    try {
+        Exec("INSERT OR REPLACE INTO agency (id, registered, dljgdm, dljgmc, nsrsbh, lxr, lxdh, dz, zcrq)"
+             " VALUES (1, 1, ?, ?, ?, ?, ?, ?, ?)",
+             {"91450100MA5KDEMO0X", "南宁演示财税代理有限公司", "91450100MA5KDEMO0X", "林晓", "0771-5550100",
+              "南宁市青秀区民族大道100号", "2024-03-01"});
+        Exec("INSERT OR REPLACE INTO bsy (id, gw, name, address, mobile, phone, email) VALUES (?, ?, ?, ?, ?, ?, ?)",
+             {"1", "办税员", "韦小兰", "南宁市青秀区民族大道100号", "13800000000", "0771-5550101", "bsy@example.com"});
+        Exec("INSERT OR REPLACE INTO app_state (key, value) VALUES ('seeded', datetime('now'))");
+        Exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void Database::Close() {
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+std::vector<std::vector<std::string>> Database::Query(const std::string& sql, const std::vector<std::string>& params) {
+    if (!db_) throw std::runtime_error("数据库未打开");
+    Stmt st;
+    Check(db_, sqlite3_prepare_v2(db_, sql.c_str(), -1, &st.s, nullptr), "SQL");
+    for (size_t i = 0; i < params.size(); ++i)
+        Check(db_, sqlite3_bind_text(st.s, static_cast<int>(i + 1), params[i].c_str(), static_cast<int>(params[i].size()),
+                                     SQLITE_TRANSIENT),
+              "SQL");
+    std::vector<std::vector<std::string>> rows;
+    for (;;) {
+        int rc = sqlite3_step(st.s);
+        if (rc == SQLITE_DONE) break;
+        Check(db_, rc, "SQL");
+        std::vector<std::string> row;
+        int n = sqlite3_column_count(st.s);
+        for (int c = 0; c < n; ++c) {
+            const unsigned char* t = sqlite3_column_text(st.s, c);
+            row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void Database::Exec(const std::string& sql, const std::vector<std::string>& params) { Query(sql, params); }
+
+std::string Database::Value(const std::string& sql, const std::vector<std::string>& params, const std::string& def) {
+    auto rows = Query(sql, params);
+    return rows.empty() || rows[0].empty() ? def : rows[0][0];
+}
+
+}  // namespace backend::detail

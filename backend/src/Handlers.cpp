@@ -1,0 +1,146 @@
+// Handlers of the demo back end, one per URL name.
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <rtl/SysUtils.h>
+
+#include "Internal.h"
+
+namespace backend::detail {
+namespace {
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void Str(Writer& w, const char* key, const std::string& v) {
+    w.Key(key);
+    w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
+}
+
+// ---- KestraApp.svr: the application back end ----------------------------------------
+
+Reply KestraApp(const Call& c) {
+    AppState& app = App();
+    std::string type = c.Type();
+    if (c.verb == "GET" && type == "0") {
+        app.started = true;
+        app.exiting = false;
+        Db().Exec("INSERT OR REPLACE INTO app_state (key, value) VALUES ('lastStart', datetime('now'))");
+        return Reply::Ok();
+    }
+    if (c.verb == "GET" && type == "1") {
+        bool splash = c.Pair("HasNativeSplash") == "1";
+        bool progress = c.Pair("HasNativeProgress") == "1";
+        if (splash) c.Native("ShowSplash", R"({"show":true,"prompt":"正在加载主界面，请稍候..."})");
+        if (progress) {
+            c.Native("ShowNativeProgress", R"({"show":true,"max":2})");
+            c.Native("NotifyNativeProgress", R"({"prompt":"正在读取代理机构信息...","pos":1})");
+        }
+        c.Native("ApplicationProcessMessages", "{}");
+        if (progress) {
+            c.Native("NotifyNativeProgress", R"({"prompt":"加载完成","pos":2})");
+            c.Native("ShowNativeProgress", R"({"show":false})");
+        }
+        if (splash) c.Native("StopSplash", "{}");
+        app.mainViewStarted = true;
+        return Reply::Ok();
+    }
+    if (c.verb == "NOTIFY" && rtl::SameText(type, "reloadMainView")) {
+        ++app.reloads;
+        return Reply::Ok();
+    }
+    if (c.verb == "NOTIFY" && rtl::SameText(type, "exit")) {
+        app.exiting = true;
+        return Reply::Ok();
+    }
+    if (c.verb == "DELETE") {
+        app.started = false;
+        app.mainViewStarted = false;
+        Db().Exec("INSERT OR REPLACE INTO app_state (key, value) VALUES ('lastStop', datetime('now'))");
+        return Reply::Ok();
+    }
+    return Reply::Fail("应用服务不支持此操作：" + c.verb + " type=" + type);
+}
+
+// ---- agencyInfo.svr: the agency's own record ---------------------------------------------
+
+std::string AgencyJson() {
+    auto rows = Db().Query("SELECT registered, dljgdm, dljgmc, nsrsbh, lxr, lxdh, dz, zcrq FROM agency WHERE id = 1");
+    if (rows.empty() || rows[0][0] != "1") return "";
+    const auto& r = rows[0];
+    rapidjson::StringBuffer b;
+    Writer w(b);
+    w.StartObject();
+    Str(w, "dljgdm", r[1]);
+    Str(w, "dljgmc", r[2]);
+    Str(w, "nsrsbh", r[3]);
+    Str(w, "lxr", r[4]);
+    Str(w, "lxdh", r[5]);
+    Str(w, "dz", r[6]);
+    Str(w, "zcrq", r[7]);
+    Str(w, "registered", "1");
+    w.EndObject();
+    return b.GetString();
+}
+
+std::string BsyJson() {
+    auto rows = Db().Query("SELECT id, gw, name, address, mobile, phone, email FROM bsy ORDER BY id LIMIT 1");
+    std::vector<std::string> r = rows.empty() ? std::vector<std::string>(7) : rows[0];
+    rapidjson::StringBuffer b;
+    Writer w(b);
+    w.StartObject();
+    Str(w, "id", r[0]);
+    Str(w, "gw", r[1]);
+    Str(w, "name", r[2]);
+    Str(w, "address", r[3]);
+    Str(w, "mobile", r[4]);
+    Str(w, "validatecode", "");
+    Str(w, "phone", r[5]);
+    Str(w, "email", r[6]);
+    w.EndObject();
+    return b.GetString();
+}
+
+std::string Member(const rapidjson::Value& o, const char* key) {
+    auto it = o.FindMember(key);
+    if (it == o.MemberEnd()) return {};
+    if (it->value.IsString()) return std::string(it->value.GetString(), it->value.GetStringLength());
+    if (it->value.IsInt64()) return std::to_string(it->value.GetInt64());
+    return {};
+}
+
+Reply AgencyInfo(const Call& c) {
+    std::string type = c.Type();
+    if (c.verb != "GET") return Reply::Fail("代理机构服务不支持此操作：" + c.verb);
+    if (type.empty()) return Reply::Ok(AgencyJson());
+    if (rtl::SameText(type, "bsy")) {
+        if (!c.HasPair("bsyinfo")) return Reply::Ok(BsyJson());
+        rapidjson::Document d;
+        std::string text = c.Pair("bsyinfo");
+        d.Parse(text.c_str(), text.size());
+        if (d.HasParseError() || !d.IsObject()) return Reply::Fail("办税员信息格式错误");
+        std::string name = rtl::Trim(Member(d, "name"));
+        std::string mobile = rtl::Trim(Member(d, "mobile"));
+        if (name.empty()) return Reply::Fail("办税员姓名不能为空");
+        if (mobile.empty()) return Reply::Fail("手机号不能为空");
+        bool noCode = c.Pair("yzm") == "NO_YZM";
+        if (!noCode && rtl::Trim(Member(d, "validatecode")).empty()) return Reply::Fail("验证码不能为空");
+        std::string id = Member(d, "id");
+        if (id.empty()) id.push_back('1');
+        Db().Exec("INSERT OR REPLACE INTO bsy (id, gw, name, address, mobile, phone, email) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                  {id, Member(d, "gw"), name, Member(d, "address"), mobile, Member(d, "phone"), Member(d, "email")});
+        return Reply::Ok();
+    }
+    return Reply::Fail("代理机构服务不支持type=" + type);
+}
+
+}  // namespace
+
+bool Handle(const Call& call, Reply& reply) {
+    if (rtl::SameText(call.name, "KestraApp.svr")) reply = KestraApp(call);
+    else if (rtl::SameText(call.name, "agencyInfo.svr")) reply = AgencyInfo(call);
+    else return false;
+    return true;
+}
+
+}  // namespace backend::detail

@@ -1,0 +1,93 @@
+#pragma once
+// Shared parts of the demo back end.
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include <servicelib/Provider.h>
+
+struct sqlite3;
+
+namespace backend::detail {
+
+// One call as the handlers see it.
+struct Call {
+    std::string verb;
+    std::string url;
+    std::string name;                      // "KestraApp.svr"
+    std::vector<std::string> pairs;
+    std::string body;
+    const KsProviderRequest* request = nullptr;
+
+    std::string Pair(const std::string& n) const;
+    bool HasPair(const std::string& n) const;
+    std::string Type() const { return Pair("type"); }
+    // Calls a native handler of the module; records it. 1 when not registered.
+    int Native(const std::string& handler, const std::string& paramsJson) const;
+};
+
+// A reply under construction.
+struct Reply {
+    bool success = true;
+    int code = 0;
+    std::string message;
+    std::string dataJson;  // "" for no data
+    static Reply Ok(std::string dataJson = "", std::string message = "") {
+        Reply r;
+        r.dataJson = std::move(dataJson);
+        r.message = std::move(message);
+        return r;
+    }
+    static Reply Fail(std::string message, int code = -1) {
+        Reply r;
+        r.success = false;
+        r.code = code;
+        r.message = std::move(message);
+        return r;
+    }
+    std::string Json() const;
+};
+
+// JSON text of a string.
+std::string Quote(const std::string& s);
+
+// The database.
+class Database {
+public:
+    // Opens (creating and seeding on first use) the file; throws on failure.
+    void Open(const std::string& path, const std::string& key);
+    void Close();
+    bool IsOpen() const { return db_ != nullptr; }
+    const std::string& Path() const { return path_; }
+
+    // Statements with bound text parameters; rows as texts.
+    void Exec(const std::string& sql, const std::vector<std::string>& params = {});
+    std::vector<std::vector<std::string>> Query(const std::string& sql, const std::vector<std::string>& params = {});
+    std::string Value(const std::string& sql, const std::vector<std::string>& params = {}, const std::string& def = "");
+
+private:
+    void Seed();
+    sqlite3* db_ = nullptr;
+    std::string path_;
+};
+
+// Process-wide state, guarded by Lock().
+std::recursive_mutex& Lock();
+Database& Db();
+// Run state of the application back end.
+struct AppState {
+    bool started = false;
+    bool mainViewStarted = false;
+    bool exiting = false;
+    int reloads = 0;
+};
+AppState& App();
+
+// The handler of a URL name; false when none.
+bool Handle(const Call& call, Reply& reply);
+
+}  // namespace backend::detail

@@ -1,0 +1,33 @@
+#pragma once
+// What the parts of the service library share.
+
+#include <string>
+
+#include <rtl/Interface.h>
+#include <servicelib/Provider.h>
+
+namespace servicelib::detail {
+
+// A service object of this library by the file name of its URL
+// ("restful.svr", case ignored); none for a name this library does not serve.
+rtl::ComPtr<rtl::IInterface> CreateBuiltin(const std::string& name);
+
+// The provider that answers RESTful calls to `url` (its domain's
+// configuration names it), loaded and opened. False with `error`.
+bool ResolveProvider(const std::string& url, KsProviderCallFn& call, std::string& error);
+
+// Splits svrlib://domain.path/name.svr; false when the URL is not of that form.
+bool SplitUrl(const std::string& url, std::string& domainPath, std::string& name);
+
+// A line in the host's log.
+void Log(const std::string& text);
+
+// Names whose values are never written to a log: passwords, pass-passwords,
+// tokens, SMS and validation codes (case ignored).
+bool IsSecretName(const std::string& name);
+// A JSON text with the values of secret members replaced by "******"; a text
+// that is not JSON is not shown at all (only its length).
+std::string MaskJsonText(const std::string& json);
+inline constexpr const char* kMask = "******";
+
+}  // namespace servicelib::detail

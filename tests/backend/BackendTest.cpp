@@ -1,0 +1,296 @@
+// The demo back end reached through IRestful of a libServiceLib.so loaded by
+// path, with the configuration naming the provider library.
+
+#include <fstream>
+
+#include <backend/BackendControl.h>
+#include <modulelib/ModuleLib.h>
+#include <servicelib/Restful.h>
+
+#include "ServiceLibLoader.h"
+
+using namespace servicelib;
+using rtl::ComPtr;
+namespace host = modulelib::host;
+
+namespace {
+
+const std::string kApp = "svrlib://qnportal.kestra/KestraApp.svr";
+const std::string kAgency = "svrlib://qnportal.kestra/agencyInfo.svr";
+
+class BackendTest : public svctest::ServiceLibTest {
+protected:
+    void SetUp() override {
+        ServiceLibTest::SetUp();
+        backend::Reset();
+        backend::Close();
+        Link("libkestrabackend.so");
+        WriteConfig(config);
+        rest = Create<IRestful>("svrlib://servicelib/restful.svr", IID_IRestful);
+        ASSERT_TRUE(rest);
+    }
+    void TearDown() override {
+        rest.reset();
+        ServiceLibTest::TearDown();
+        backend::Reset();
+        backend::Close();
+    }
+    // A fresh factory and domains, as after the module's unload and a new load.
+    void Restart() {
+        rest.reset();
+        kestra.reset();
+        platform.reset();
+        domains.reset();
+        factory.reset();
+        freeProc();
+        factory = rtl::ComPtr<IServiceFactory>(factoryProc());
+        domains = factory->GetDomains();
+        platform = domains->AddDomain("qnportal", app.Path());
+        kestra = platform->AddDomain("kestra", kestraDir);
+    }
+    std::string config = R"({"provider":"libkestrabackend.so"})";
+    ComPtr<IRestful> rest;
+};
+
+TEST_F(BackendTest, TheApplicationBackEndAnswersItsWholeLifeCycle) {
+    struct Step {
+        const char* verb;
+        TNameValues pairs;
+    } steps[] = {
+        {"GET", {"type", "0"}},
+        {"GET", {"type", "1", "HasNativeSplash", "1"}},
+        {"NOTIFY", {"type", "reloadMainView"}},
+        {"NOTIFY", {"type", "exit"}},
+        {"DELETE", {}},
+    };
+    for (const auto& s : steps) {
+        std::string verb = s.verb;
+        ComPtr<IRestfulResponse> r = verb == "GET"      ? rest->Get(kApp, s.pairs)
+                                     : verb == "NOTIFY" ? rest->Notify(kApp, s.pairs)
+                                                        : rest->Delete(kApp, s.pairs);
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->Succeeded()) << verb << ": " << r->ErrorText();
+    }
+    auto calls = backend::CallsTo("KestraApp.svr");
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[1].verb, "GET");
+    EXPECT_EQ(calls[1].url, kApp);
+    EXPECT_EQ(calls[1].pairs, (std::vector<std::string>{"type", "1", "HasNativeSplash", "1"}));
+    EXPECT_EQ(calls[3].verb, "NOTIFY");
+    EXPECT_EQ(calls[3].Pair("type"), "exit");
+    EXPECT_EQ(calls[4].verb, "DELETE");
+    EXPECT_TRUE(calls[4].pairs.empty());
+    // The database was made and seeded on first use.
+    EXPECT_EQ(backend::DatabasePath(), app.Path() + "data/Backend.db");
+    EXPECT_TRUE(app.Exists("data/Backend.db"));
+
+    ComPtr<IRestfulResponse> bad = rest->Notify(kApp, {"type", "unknown"});
+    EXPECT_FALSE(bad->Succeeded());
+    EXPECT_FALSE(bad->ErrorText().empty());
+}
+
+TEST_F(BackendTest, TheMainViewStartCallsTheNativeHandlersTheModuleRegistered) {
+    std::vector<std::string> flagsSeen, ran;
+    rest->SetNativeHandlerCallback([&](ISuperObject* flags, INativeHandlerRegistry* reg) {
+        flagsSeen.push_back(flags->AsJSon());
+        if (flags->S("HasNativeSplash") == "1") {
+            reg->RegisterHandler("ShowSplash", [&](ISuperObject* p) { ran.push_back("ShowSplash:" + p->S("prompt")); });
+            reg->RegisterHandler("ResumeSplash", [&](ISuperObject*) { ran.push_back("ResumeSplash"); });
+            reg->RegisterHandler("StopSplash", [&](ISuperObject*) { ran.push_back("StopSplash"); });
+        }
+        reg->RegisterHandler("ApplicationProcessMessages", [&](ISuperObject*) { ran.push_back("Pump"); });
+    });
+    ASSERT_TRUE(rest->Get(kApp, {"type", "0"})->Succeeded());
+    EXPECT_TRUE(ran.empty());
+    ASSERT_TRUE(rest->Get(kApp, {"type", "1", "HasNativeSplash", "1"})->Succeeded());
+    ASSERT_EQ(flagsSeen.size(), 2u);
+    EXPECT_EQ(flagsSeen[1], R"({"HasNativeSplash":"1"})");
+    ASSERT_EQ(ran.size(), 3u);
+    EXPECT_EQ(ran[0].rfind("ShowSplash:", 0), 0u);
+    EXPECT_GT(ran[0].size(), std::string("ShowSplash:").size());  // with a prompt text
+    EXPECT_EQ(ran[1], "Pump");
+    EXPECT_EQ(ran[2], "StopSplash");
+
+    // A handler that throws does not break the call; an unregistered one is skipped.
+    backend::ClearCalls();
+    rest->SetNativeHandlerCallback([](ISuperObject*, INativeHandlerRegistry* reg) {
+        reg->RegisterHandler("ShowSplash", [](ISuperObject*) { throw std::runtime_error("boom"); });
+    });
+    EXPECT_TRUE(rest->Get(kApp, {"type", "1", "HasNativeSplash", "1", "HasNativeProgress", "1"})->Succeeded());
+    auto natives = backend::NativeCalls();
+    ASSERT_FALSE(natives.empty());
+    EXPECT_EQ(natives.front().name, "ShowSplash");
+    EXPECT_EQ(natives.front().result, -1);
+    for (size_t k = 1; k < natives.size(); ++k) EXPECT_EQ(natives[k].result, 1) << natives[k].name;
+}
+
+TEST_F(BackendTest, TheAgencyRecordAndItsTaxHandler) {
+    ComPtr<IRestfulResponse> r = rest->Get(kAgency);
+    ASSERT_TRUE(r->Succeeded()) << r->ErrorText();
+    EXPECT_TRUE(r->HasData());
+    ASSERT_TRUE(r->Data());
+    EXPECT_FALSE(r->Data()->S("dljgmc").empty());
+    EXPECT_EQ(r->Value("registered"), "1");
+
+    ComPtr<IRestfulResponse> bsy = rest->Get(kAgency, {"type", "bsy"});
+    ASSERT_TRUE(bsy->Succeeded());
+    ComPtr<ISuperObject> info = Create<ISOService>("svrlib://servicelib/SOService.svr", IID_ISOService)->SO(bsy->DataText());
+    ASSERT_TRUE(info) << bsy->DataText();
+    for (const char* k : {"id", "gw", "name", "address", "mobile", "validatecode", "phone", "email"})
+        EXPECT_TRUE(info->Exists(k)) << k;
+
+    const std::string newInfo = R"({"id":"1","name":"黄明","mobile":"13900000000","validatecode":""})";
+    ComPtr<IRestfulResponse> noCode = rest->Get(kAgency, {"type", "bsy", "bsyinfo", newInfo});
+    EXPECT_FALSE(noCode->Succeeded());
+    EXPECT_EQ(noCode->ErrorText(), "验证码不能为空");
+    ComPtr<IRestfulResponse> saved = rest->Get(kAgency, {"type", "bsy", "bsyinfo", newInfo, "yzm", "NO_YZM"});
+    ASSERT_TRUE(saved->Succeeded()) << saved->ErrorText();
+    EXPECT_EQ(saved->DataText(), "");
+    EXPECT_FALSE(saved->HasData());
+    EXPECT_NE(rest->Get(kAgency, {"type", "bsy"})->DataText().find("黄明"), std::string::npos);
+}
+
+TEST_F(BackendTest, AnswersSetByATestReplaceTheHandlers) {
+    backend::SetFailure(kApp, "0", "数据库连接失败", 17);
+    ComPtr<IRestfulResponse> r = rest->Get(kApp, {"type", "0"});
+    EXPECT_FALSE(r->Succeeded());
+    EXPECT_EQ(r->ErrorText(), "数据库连接失败");
+    EXPECT_EQ(r->ErrorCode(), 17);
+    EXPECT_TRUE(rest->Get(kApp, {"type", "1"})->Succeeded());  // another type is untouched
+
+    backend::SetAnswer("agencyInfo.svr", "*", "null");
+    ComPtr<IRestfulResponse> none = rest->Get(kAgency);
+    EXPECT_TRUE(none->Succeeded());
+    EXPECT_FALSE(none->HasData());  // an unregistered agency
+    backend::SetAnswer("agencyInfo.svr", "bsy", R"({"name":"set"})");
+    EXPECT_EQ(rest->Get(kAgency, {"type", "bsy"})->Data()->S("name"), "set");  // exact type before "*"
+
+    backend::SetAnswer("Later.svr", "*", R"({"total":3})", "完成");
+    ComPtr<IRestfulResponse> any = rest->Get("svrlib://qnportal.kestra/Later.svr");
+    EXPECT_TRUE(any->Succeeded());
+    EXPECT_EQ(any->Value("total"), "3");
+    EXPECT_EQ(any->ErrorText(), "完成");
+
+    backend::ClearAnswers();
+    EXPECT_TRUE(rest->Get(kApp, {"type", "0"})->Succeeded());
+    EXPECT_FALSE(rest->Get("svrlib://qnportal.kestra/Later.svr")->Succeeded());  // no handler for it
+}
+
+TEST_F(BackendTest, PostsAndPreparedRequestsCarryTheirBody) {
+    ComPtr<ISOService> so = Create<ISOService>("svrlib://servicelib/SOService.svr", IID_ISOService);
+    ComPtr<ISuperObject> body = so->SO(R"({type:"AUTOBACKUP", password:{pwd:"p@ss"}})");
+    backend::SetAnswer("CloudService.svr", "*", R"({"total":1,"success":1,"fail":0})");
+    ComPtr<IRestfulResponse> r = rest->Post("svrlib://qnportal.kestra/CloudService.svr", body.get());
+    EXPECT_TRUE(r->Succeeded());
+    EXPECT_EQ(r->Data()->I("success"), 1);
+
+    ComPtr<IRestfulRequest> req = rest->NewRestfulRequest("svrlib://qnportal.kestra/CloudService.svr", {"a", "1", "odd"});
+    req->SetBody(so->SO("{\"x\":1}").get());
+    EXPECT_TRUE(rest->PostRequest(req.get())->Succeeded());
+
+    auto calls = backend::CallsTo("CloudService.svr");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].verb, "POST");
+    EXPECT_EQ(calls[0].body, R"({"type":"AUTOBACKUP","password":{"pwd":"p@ss"}})");
+    EXPECT_EQ(calls[1].pairs, (std::vector<std::string>{"a", "1", "odd", ""}));
+    EXPECT_EQ(calls[1].body, R"({"x":1})");
+}
+
+// A callback as a progress window answers it.
+class AnsweringCallback final : public rtl::TInterfacedObject, public IRestfulCallback {
+public:
+    explicit AnsweringCallback(ComPtr<ISOService> so) : so_(std::move(so)) {}
+    ComPtr<ISuperObject> Invoke(ISuperObject* param) override {
+        seen.push_back(param->S("type") + ":" + param->S("CurIndex"));
+        if (param->S("type") != "question") return {};
+        return so_->SO(R"({"SelectResult":"true"})");
+    }
+    std::vector<std::string> seen;
+
+private:
+    ComPtr<ISOService> so_;
+};
+
+TEST_F(BackendTest, TheCallersCallbackIsCalledDuringTheCallAndItsAnswersGoBack) {
+    ComPtr<ISOService> so = Create<ISOService>("svrlib://servicelib/SOService.svr", IID_ISOService);
+    rtl::ComPtr<AnsweringCallback> cb(new AnsweringCallback(so));
+    const std::string url = "svrlib://qnportal.kestra/taxCompanyDataBaseBackup.svr";
+    backend::SetCallbacks(url, "*", {R"({"type":"progress","HintMsg":"第1户","CurIndex":1,"Total":2})",
+                                     R"({type:'question',HintMsg:'覆盖？',CurIndex:2,Total:2})"});
+    backend::SetAnswer(url, "*", "{}");
+    EXPECT_TRUE(rest->Get(url, {"qylist", "9145A;9145B", "target", "/backup"}, cb.get())->Succeeded());
+    EXPECT_EQ(cb->seen, (std::vector<std::string>{"progress:1", "question:2"}));
+    EXPECT_EQ(backend::CallbackAnswers(), (std::vector<std::string>{"", R"({"SelectResult":"true"})"}));
+    // Without a callback the call still goes through.
+    EXPECT_TRUE(rest->Get(url, {"qylist", "9145A"})->Succeeded());
+    EXPECT_EQ(backend::CallbackAnswers().size(), 4u);
+}
+
+TEST_F(BackendTest, LoggedCallsNeverHoldSecretValues) {
+    const std::string secret = "Tx-Secret-9876";
+    rest->SetLogRequests(true);
+    rest->SetLogReplies(true);
+    rest->Get(kAgency, {"type", "bsy", "password", secret, "txmm", secret, "yzm", secret, "token", secret, "bsyinfo",
+                        R"({"name":"n","mobile":"1","validatecode":")" + secret + R"("})"});
+    ComPtr<ISOService> so = Create<ISOService>("svrlib://servicelib/SOService.svr", IID_ISOService);
+    backend::SetAnswer("CloudService.svr", "*", R"({"token":")" + secret + R"("})");
+    rest->Post("svrlib://qnportal.kestra/CloudService.svr", so->SO(R"({"password":{"mm":")" + secret + R"("}})").get());
+    bool sawRestful = false;
+    for (const auto& line : host::LogLines()) {
+        if (line.Text.find("[restful]") != std::string::npos) sawRestful = true;
+        EXPECT_EQ(line.Text.find(secret), std::string::npos) << line.Text;
+    }
+    EXPECT_TRUE(sawRestful);
+    std::ifstream in(host::LogFilePath());
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("******"), std::string::npos);
+    EXPECT_EQ(all.find(secret), std::string::npos);
+    // The back end itself received the real values.
+    EXPECT_EQ(backend::CallsTo("agencyInfo.svr").at(0).Pair("password"), secret);
+
+    rest->SetLogRequests(false);
+    rest->SetLogReplies(false);
+    size_t before = host::LogLines().size();
+    rest->Get(kApp, {"type", "0"});
+    EXPECT_EQ(host::LogLines().size(), before);
+}
+
+TEST_F(BackendTest, AKeyedDatabaseIsEncipheredOnDisk) {
+    Restart();
+    backend::Close();
+    WriteConfig(R"({"provider":"libkestrabackend.so","database":"../data/Keyed.db","databaseKey":"demo-key"})");
+    rest = Create<IRestful>("svrlib://servicelib/restful.svr", IID_IRestful);
+    ASSERT_TRUE(rest->Get(kAgency)->HasData());
+    EXPECT_EQ(backend::DatabasePath(), app.Path() + "data/Keyed.db");
+    std::string head = app.ReadFile("data/Keyed.db").substr(0, 16);
+    EXPECT_NE(head, std::string("SQLite format 3\0", 16));
+}
+
+TEST_F(BackendTest, AProviderOutsideTheApplicationFolderIsRefused) {
+    Restart();
+    std::string outside = std::filesystem::absolute(std::filesystem::path(kstest::LibDir()) / "libkestrabackend.so").string();
+    WriteConfig(R"({"provider":")" + outside + R"("})");
+    rest = Create<IRestful>("svrlib://servicelib/restful.svr", IID_IRestful);
+    ComPtr<IRestfulResponse> r = rest->Get(kApp, {"type", "0"});
+    EXPECT_FALSE(r->Succeeded());
+    EXPECT_NE(r->ErrorText().find("拒绝加载"), std::string::npos) << r->ErrorText();
+    EXPECT_TRUE(backend::Calls().empty());
+}
+
+TEST_F(BackendTest, ADatabaseOutsideTheApplicationFolderIsRefused) {
+    Restart();
+    WriteConfig(R"({"provider":"libkestrabackend.so","database":"../../elsewhere.db"})");
+    rest = Create<IRestful>("svrlib://servicelib/restful.svr", IID_IRestful);
+    ComPtr<IRestfulResponse> r = rest->Get(kApp, {"type", "0"});
+    EXPECT_FALSE(r->Succeeded());
+    EXPECT_FALSE(backend::IsOpen());
+}
+
+TEST_F(BackendTest, CallsWithoutAProviderOrToOwnServicesFailInTheResponse) {
+    EXPECT_FALSE(rest->Get("svrlib://servicelib/SOService.svr")->Succeeded());
+    EXPECT_FALSE(rest->Get("svrlib://unknown.domain/KestraApp.svr")->Succeeded());
+    EXPECT_FALSE(rest->Get("not a url")->Succeeded());
+    EXPECT_TRUE(backend::Calls().empty());
+}
+
+}  // namespace

@@ -49,8 +49,6 @@ struct SubAppSetup {
     int32_t SubAppInfoValue = 0;
     std::vector<std::pair<std::string, std::string>> Params;  // string items of its list
 };
-// Former name, kept until every caller uses SubAppSetup.
-using SubAppSpec = SubAppSetup;
 // Installs (or replaces, same code without regard to case) a sub-application
 // and returns the host's record, valid until it is removed or Reset().
 TSubAppInfo* AddSubApp(const SubAppSetup& setup);

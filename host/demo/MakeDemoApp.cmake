@@ -1,0 +1,48 @@
+cmake_minimum_required(VERSION 3.25)
+# Lays out the demo application folder (cmake -P). Variables:
+#   APP        the application folder to make
+#   SOURCE     the folder of the templates (host/demo)
+#   MODULE     libksMainView.so       SERVICELIB  libServiceLib.so
+#   BACKEND    the back end library   APPCFG      the ksappcfg program
+#   SEED       the ksdemodb program (makes the back end's demo database)
+#
+# Libraries are hard links to the built files (copies where the file system
+# cannot link), so the process loads each one once and the loader's checks
+# find them inside the application folder.
+set(SUB "${APP}/AppModules/Kestra")
+file(MAKE_DIRECTORY "${APP}/Configs" "${APP}/Log" "${SUB}/Configs" "${SUB}/data")
+
+function(ks_link from to)
+  file(REMOVE "${to}")
+  file(CREATE_LINK "${from}" "${to}" COPY_ON_ERROR)
+endfunction()
+
+ks_link("${MODULE}" "${SUB}/libksMainView.so")
+ks_link("${SERVICELIB}" "${SUB}/libServiceLib.so")
+get_filename_component(backend_name "${BACKEND}" NAME)
+ks_link("${BACKEND}" "${SUB}/${backend_name}")
+
+# Settings: written once, so that what the demo user changes stays.
+if(NOT EXISTS "${APP}/Configs/SysConfig.ini")
+  configure_file("${SOURCE}/SysConfig.ini" "${APP}/Configs/SysConfig.ini" COPYONLY)
+endif()
+configure_file("${SOURCE}/HostApp.ini" "${APP}/Configs/HostApp.ini" COPYONLY)
+configure_file("${SOURCE}/WebPlugins.cfg" "${SUB}/WebPlugins.cfg" COPYONLY)
+
+# The service configuration of the sub-application, enciphered.
+file(READ "${SOURCE}/ServiceLib.json.in" cfg)
+string(REPLACE "%BACKEND%" "${backend_name}" cfg "${cfg}")
+file(WRITE "${APP}/ServiceLib.plain.tmp" "${cfg}")
+execute_process(COMMAND "${APPCFG}" "${APP}/" "${APP}/ServiceLib.plain.tmp" "${SUB}/ServiceLib.app"
+                RESULT_VARIABLE rc)
+file(REMOVE "${APP}/ServiceLib.plain.tmp")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "demo-app: enciphering the service configuration failed")
+endif()
+
+if(NOT EXISTS "${SUB}/data/Backend.db")
+  execute_process(COMMAND "${SEED}" "${SUB}/${backend_name}" "${APP}/" "${SUB}/data/Backend.db" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "demo-app: making the demo database failed")
+  endif()
+endif()

@@ -1,0 +1,87 @@
+#pragma once
+// The scripted run of the host (kshost --tour <out>): start the module, show
+// the home page, open each registered menu function, try an unregistered
+// code, stop. Each shown form is written as a PNG of the main window into
+// the output folder; message boxes are answered automatically and recorded,
+// and a window the module shows modally is logged and cancelled, so the run
+// never waits for a person.
+//
+// Every step says what it did; the run is good only when every step did what
+// it should:
+//   start            the library loads and InitSubApp returns true
+//   home page        ShowFrmView returns true and the home page is docked
+//   menu <code>      ShowMenuView returns true and a new form is docked (its
+//                    tab is closed again afterwards, which frees the form)
+//   menu B1001-01    ShowMenuView returns true and no form is handed over
+//   unregistered     ShowMenuView returns false after the message box
+//                    "[<code>]功能点对应的窗口未找到，请联系服务商！"
+//   stop             FreeDLLProc_MainView and FreeDLLProc return true, the
+//                    forms are freed and the library is unloaded
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/MainFrame.h"
+#include "host/ModuleHost.h"
+
+namespace kshost {
+
+// The home page's function code, and the code the tour uses as unregistered.
+inline constexpr const char* kHomeFuncCode = "B1001-01";
+inline constexpr const char* kUnregisteredFuncCode = "B1099-99";
+
+// The menu function codes the module may register (the function-code table),
+// in menu order; the home page's code is not among them.
+const std::vector<std::string>& KnownFuncCodes();
+
+// The codes of KnownFuncCodes() that the loaded, started module opens a form
+// for: each is tried with ShowMenuView (message boxes answered silently,
+// modal windows cancelled) and the form it hands over is freed again.
+std::vector<std::string> ProbeMenuCodes(MainFrame& frame, ModuleHost& module);
+
+// "[%s]功能点对应的窗口未找到，请联系服务商！" for a code.
+std::string NotFoundText(const std::string& funcCode);
+
+struct TourStep {
+    std::string Name;
+    bool Ok = false;
+    std::string Detail;
+    std::string Png;  // the screenshot written, if any
+};
+
+struct TourResult {
+    std::vector<TourStep> Steps;
+    bool Ok() const;
+};
+
+class Tour {
+public:
+    Tour(MainFrame& frame, ModuleHost& module, HostSettings settings, std::string outFolder);
+    // Runs every step; each finished step goes to OnStep as well.
+    TourResult Run();
+    std::function<void(const TourStep&)> OnStep;
+
+private:
+    TourStep& Add(const std::string& name, bool ok, const std::string& detail, const std::string& png = "");
+    std::string Grab(const std::string& name);
+    bool OpenMenu(const std::string& code, int number);
+
+    MainFrame& frame_;
+    ModuleHost& module_;
+    HostSettings settings_;
+    std::string out_;
+    TourResult result_;
+};
+
+// Until vcl::testing::ClearModalActions(): every window shown modally is
+// logged on the frame and cancelled.
+void GuardModals(MainFrame& frame);
+
+// Runs pending events and deferred deletions until nothing is left.
+void FlushEvents();
+
+// Text for logs: UTF-8 as it is, anything else taken as GBK.
+std::string ReadableText(const std::string& text);
+
+}  // namespace kshost

@@ -1,0 +1,162 @@
+// kshost: the host main frame program.
+//
+//   kshost [--app <application folder>] [--tour <output folder>] [--quiet]
+//
+// Without --tour it opens the main window: the module's home page is docked
+// in the tab area and the menu "功能" opens the module's functions. With
+// --tour it runs the scripted tour (host/Tour.h) and exits 0 only when every
+// step did what it should. The application folder defaults to "demo-app"
+// beside the program's folder (build/bin/kshost -> build/demo-app).
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <modulelib/HostState.h>
+
+#include "host/MainFrame.h"
+#include "host/ModuleHost.h"
+#include "host/Tour.h"
+
+namespace host = modulelib::host;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Usage() {
+    std::cerr << "usage: kshost [--app <application folder>] [--tour <output folder>] [--quiet]\n";
+}
+
+std::string DefaultAppFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "demo-app";
+    return (exe.parent_path().parent_path() / "demo-app").string();
+}
+
+int AskUser(const host::MessageBoxRecord& box) {
+    const QString title = QString::fromStdString(box.Caption.empty() ? std::string("提示") : box.Caption);
+    const QString text = QString::fromStdString(box.Text);
+    switch (box.Buttons) {
+    case modulelib::kMbYesNo:
+        return QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes
+                   ? modulelib::kIdYes
+                   : modulelib::kIdNo;
+    case modulelib::kMbYesNoCancel: {
+        auto b = QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        return b == QMessageBox::Yes ? modulelib::kIdYes : b == QMessageBox::No ? modulelib::kIdNo : modulelib::kIdCancel;
+    }
+    case modulelib::kMbOkCancel:
+        return QMessageBox::question(nullptr, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok
+                   ? modulelib::kIdOk
+                   : modulelib::kIdCancel;
+    default:
+        QMessageBox::information(nullptr, title, text);
+        return modulelib::kIdOk;
+    }
+}
+
+int RunTour(kshost::MainFrame& frame, kshost::ModuleHost& module, const kshost::HostSettings& settings,
+            const std::string& out) {
+    kshost::Tour tour(frame, module, settings, out);
+    tour.OnStep = [](const kshost::TourStep& step) {
+        std::cout << (step.Ok ? "[ok]   " : "[FAIL] ") << step.Name << ": " << step.Detail;
+        if (!step.Png.empty()) std::cout << " -> " << step.Png;
+        std::cout << std::endl;
+    };
+    const kshost::TourResult result = tour.Run();
+    const bool ok = result.Ok();
+    std::cout << (ok ? "tour: every step did what it should" : "tour: some steps failed") << std::endl;
+    return ok ? 0 : 1;
+}
+
+int RunInteractive(kshost::MainFrame& frame, kshost::ModuleHost& module, const kshost::HostSettings& settings,
+                   QApplication& app) {
+    host::SetMessageBoxResponder([](const host::MessageBoxRecord& box) { return AskUser(box); });
+    frame.show();
+
+    bool started = false;
+    if (!module.Load(settings.ModulePath())) {
+        frame.Log("start: " + module.Error());
+        QMessageBox::critical(&frame, QString::fromUtf8("启动失败"), QString::fromStdString(module.Error()));
+    } else if (!module.InitSubApp(frame.Handle())) {
+        frame.Log("start: " + module.Error());
+    } else {
+        started = true;
+        if (!module.ShowFrmView(frame.Handle(), nullptr)) frame.Log("home page: " + module.Error());
+    }
+
+    std::vector<std::string> codes{kshost::kHomeFuncCode};
+    if (started) {
+        for (const auto& c : kshost::ProbeMenuCodes(frame, module)) codes.push_back(c);
+        host::SetMessageBoxResponder([](const host::MessageBoxRecord& box) { return AskUser(box); });
+    }
+    frame.SetMenu(codes, [&](const std::string& code) {
+        if (!module.ShowMenuView(frame.Handle(), nullptr, code)) frame.Log("menu " + code + ": " + module.Error());
+        frame.ApplyCloseOtherRequests();
+    });
+
+    frame.OnClose = [&]() {
+        if (module.Loaded()) {
+            if (started) {
+                if (!module.FreeMainView()) frame.Log("stop: " + module.Error());
+                if (!module.FreeDLL()) frame.Log("stop: " + module.Error());
+            }
+            frame.FreeAllForms();
+            kshost::FlushEvents();
+            module.Unload();
+        }
+    };
+    return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string appFolder;
+    std::string tourOut;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--app" && i + 1 < argc) appFolder = argv[++i];
+        else if (a == "--tour" && i + 1 < argc) tourOut = argv[++i];
+        else if (a == "--quiet") quiet = true;
+        else if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+    if (appFolder.empty()) appFolder = DefaultAppFolder();
+    if (!fs::is_directory(appFolder)) {
+        std::cerr << "kshost: the application folder does not exist: " << appFolder << "\n";
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    const kshost::HostSettings settings = kshost::ReadHostSettings(appFolder);
+    kshost::ApplyHostSettings(settings);
+
+    int rc = 0;
+    {
+        kshost::MainFrame frame;
+        if (!quiet) frame.OnLog = [](const std::string& line) { std::cerr << "kshost: " << kshost::ReadableText(line) << "\n"; };
+        frame.InstallAsHost();
+        kshost::ModuleHost module;
+        rc = tourOut.empty() ? RunInteractive(frame, module, settings, app) : RunTour(frame, module, settings, tourOut);
+        frame.OnClose = nullptr;
+        frame.FreeAllForms();
+        kshost::FlushEvents();
+        module.Unload();
+    }
+    host::Reset();
+    return rc;
+}

@@ -1,0 +1,65 @@
+#include "frame/LibraryLoader.h"
+
+#include <modulelib/ModuleLib.h>
+
+#include <win/Library.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace frame {
+
+namespace {
+// Kept in a fixed block: a thread_local with a destructor would register a
+// thread-exit handler that keeps the module from being unloaded.
+thread_local char gLastLoadErrorText[1024];
+
+void SetLastLoadError(const std::string& text) {
+    const std::size_t n = std::min(text.size(), sizeof gLastLoadErrorText - 1);
+    text.copy(gLastLoadErrorText, n);
+    gLastLoadErrorText[n] = '\0';
+}
+}
+
+bool IsPathInsideAppFolder(const std::string& path) {
+    const std::string app = modulelib::GetAppPath();
+    if (app.empty() || path.empty()) return false;
+    fs::path p(path);
+    if (!p.is_absolute()) return false;
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(fs::path(app), ec);
+    if (ec) return false;
+    fs::path target = fs::weakly_canonical(p, ec);
+    if (ec) return false;
+    auto r = root.begin(), t = target.begin();
+    for (; r != root.end(); ++r, ++t) {
+        if (r->empty()) continue;  // trailing "/" of the folder
+        if (t == target.end() || *r != *t) return false;
+    }
+    return t != target.end();
+}
+
+void* LoadModuleLibrary(const std::string& path) {
+    SetLastLoadError("");
+    if (!IsPathInsideAppFolder(path)) {
+        SetLastLoadError("库文件不在应用程序目录内，拒绝加载：" + path);
+        return nullptr;
+    }
+    void* h = win::LoadLibrary(path);
+    if (!h) SetLastLoadError(win::GetLastErrorText());
+    return h;
+}
+
+bool FreeModuleLibrary(void* handle) {
+    return handle && win::FreeLibrary(handle);
+}
+
+void* ModuleLibrarySymbol(void* handle, const char* name) {
+    return handle ? win::GetProcAddress(handle, name) : nullptr;
+}
+
+std::string LastLoadError() { return gLastLoadErrorText; }
+
+}  // namespace frame

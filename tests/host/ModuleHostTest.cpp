@@ -1,0 +1,164 @@
+// Loading a module and calling its exports in the host's order, and the tour
+// over a stand-in module (the real one is toured in TourTest.cpp).
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <modulelib/HostState.h>
+#include <modulelib/ModuleLib.h>
+#include <vcl/Forms.h>
+
+#include "host/MainFrame.h"
+#include "host/ModuleHost.h"
+#include "host/Tour.h"
+#include "support/AppFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace host = modulelib::host;
+
+class ModuleHostTest : public ::testing::Test {
+protected:
+    void SetUp() override { host::Reset(); }
+    void TearDown() override {
+        if (frame_) frame_->FreeAllForms();
+        kshost::FlushEvents();
+        module_.reset();
+        frame_.reset();
+        kshost::FlushEvents();
+        host::Reset();
+    }
+    // An application folder whose sub-application holds the stand-in as
+    // libksMainView.so; the host state set from it and the frame installed.
+    void Install(const char* fakeModule) {
+        settings_ = kshost::ReadHostSettings(app_.Path());
+        fs::create_directories(settings_.SubAppPath());
+        fs::copy_file(fakeModule, settings_.ModulePath());
+        kshost::ApplyHostSettings(settings_);
+        frame_ = std::make_unique<kshost::MainFrame>();
+        frame_->InstallAsHost();
+        module_ = std::make_unique<kshost::ModuleHost>();
+    }
+    const kshost::TourStep* Step(const kshost::TourResult& r, const std::string& name) {
+        for (const auto& s : r.Steps)
+            if (s.Name == name) return &s;
+        return nullptr;
+    }
+
+    kstest::AppFolder app_;
+    kshost::HostSettings settings_;
+    std::unique_ptr<kshost::MainFrame> frame_;
+    std::unique_ptr<kshost::ModuleHost> module_;
+};
+
+TEST_F(ModuleHostTest, SettingsOfTheApplicationFolderBecomeTheHostState) {
+    app_.WriteFile("Configs/HostApp.ini", "[SubApp]\nCode=B7\nFolder=Mods\\Main\n[Host]\nAreaCode=650100\n");
+    const kshost::HostSettings s = kshost::ReadHostSettings(app_.Path());
+    EXPECT_EQ(s.AppPath, app_.Path());
+    EXPECT_EQ(s.SubAppCode, "B7");
+    EXPECT_EQ(s.SubAppPath(), app_.Path() + "Mods/Main/");
+    EXPECT_EQ(s.ModulePath(), app_.Path() + "Mods/Main/libksMainView.so");
+    kshost::ApplyHostSettings(s);
+    EXPECT_EQ(modulelib::GetAppPath(), app_.Path());
+    EXPECT_EQ(modulelib::GetCurSubAppCode(), "B7");
+    EXPECT_EQ(modulelib::GetSubAppPath("B7"), app_.Path() + "Mods/Main/");
+    EXPECT_EQ(modulelib::GetQNStaticParam("areaCode"), "650100");
+    // Without the file: the demo defaults.
+    kstest::AppFolder plain;
+    EXPECT_EQ(kshost::ReadHostSettings(plain.Path()).SubAppFolder, "AppModules/Kestra/");
+}
+
+TEST_F(ModuleHostTest, LoadsOnlyAnExistingModuleByAbsolutePath) {
+    kshost::ModuleHost m;
+    EXPECT_FALSE(m.Load("AppModules/Kestra/libksMainView.so"));
+    EXPECT_NE(m.Error().find("absolute path"), std::string::npos) << m.Error();
+    EXPECT_FALSE(m.Load(app_.Path() + "nothing.so"));
+    EXPECT_NE(m.Error().find("does not exist"), std::string::npos) << m.Error();
+    const std::string junk = app_.WriteFile("junk.so", "not a library");
+    EXPECT_FALSE(m.Load(junk));
+    EXPECT_NE(m.Error().find("failed to load"), std::string::npos) << m.Error();
+    EXPECT_FALSE(m.InitSubApp(nullptr));
+    EXPECT_NE(m.Error().find("not loaded"), std::string::npos) << m.Error();
+}
+
+TEST_F(ModuleHostTest, MissingExportsFailTheirStepByName) {
+    Install(KS_FAKE_MODULE_PARTIAL);
+    ASSERT_TRUE(module_->Load(settings_.ModulePath())) << module_->Error();
+    EXPECT_TRUE(module_->InitSubApp(frame_->Handle()));
+    EXPECT_TRUE(module_->ShowFrmView(frame_->Handle(), nullptr));
+    EXPECT_FALSE(module_->ShowMenuView(frame_->Handle(), nullptr, "B1001-03"));
+    EXPECT_EQ(module_->Error(), "the module has no export ShowMenuView");
+    EXPECT_FALSE(module_->FreeMainView());
+    EXPECT_EQ(module_->Error(), "the module has no export FreeDLLProc_MainView");
+    EXPECT_FALSE(module_->FreeDLL());
+    EXPECT_EQ(module_->Error(), "the module has no export FreeDLLProc");
+}
+
+TEST_F(ModuleHostTest, HomePageIsDockedAndMenuCodesAreShown) {
+    Install(KS_FAKE_MODULE_FULL);
+    ASSERT_TRUE(module_->Load(settings_.ModulePath()));
+    ASSERT_TRUE(module_->InitSubApp(frame_->Handle()));
+    ASSERT_TRUE(module_->ShowFrmView(frame_->Handle(), nullptr));
+    ASSERT_EQ(frame_->PageCount(), 1);
+    EXPECT_EQ(frame_->PageForm(0)->Caption(), "首页");
+    ASSERT_TRUE(module_->ShowMenuView(frame_->Handle(), nullptr, "B1001-03", "a=1;"));
+    EXPECT_EQ(modulelib::GetCurFuncCode(), "B1001-03");
+    EXPECT_EQ(host::FormShowCalls().back().Params, "a=1;");
+    EXPECT_EQ(frame_->PageCount(), 2);
+    // Probing finds the one registered code and leaves no page of it behind.
+    EXPECT_EQ(kshost::ProbeMenuCodes(*frame_, *module_), (std::vector<std::string>{"B1001-03", "B1001-05"}));
+    EXPECT_EQ(frame_->PageCount(), 2);
+}
+
+TEST_F(ModuleHostTest, TourOverAStandInModuleDoesEveryStep) {
+    Install(KS_FAKE_MODULE_FULL);
+    const std::string out = app_.Path() + "shots";
+    kshost::Tour tour(*frame_, *module_, settings_, out);
+    const kshost::TourResult r = tour.Run();
+    std::string all;
+    for (const auto& s : r.Steps) all += (s.Ok ? "ok   " : "FAIL ") + s.Name + ": " + s.Detail + "\n";
+    EXPECT_TRUE(r.Ok()) << all;
+    const auto* home = Step(r, "home page");
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->Ok) << home->Detail;
+    EXPECT_TRUE(fs::exists(out + "/01-home-page.png"));
+    const auto* print = Step(r, "menu B1001-03");
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->Ok) << print->Detail;
+    EXPECT_TRUE(fs::exists(print->Png)) << print->Png;
+    // A modal window on the way is cancelled; the page still comes.
+    const auto* asks = Step(r, "menu B1001-05");
+    ASSERT_NE(asks, nullptr);
+    EXPECT_TRUE(asks->Ok) << asks->Detail;
+    bool cancelled = false;
+    for (const auto& l : frame_->LogLines()) cancelled |= l.find("modal window \"确认\"") != std::string::npos;
+    EXPECT_TRUE(cancelled);
+    const auto* other = Step(r, "menu B1001-12");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->Detail, "not registered in this module (skipped)");
+    const auto* unreg = Step(r, "unregistered B1099-99");
+    ASSERT_NE(unreg, nullptr);
+    EXPECT_TRUE(unreg->Ok) << unreg->Detail;
+    EXPECT_FALSE(module_->Loaded());
+    EXPECT_EQ(frame_->PageCount(), 0);
+}
+
+TEST_F(ModuleHostTest, TourFailsWhenAStepDoesNotDoWhatItShould) {
+    Install(KS_FAKE_MODULE_PARTIAL);
+    kshost::Tour tour(*frame_, *module_, settings_, app_.Path() + "shots");
+    const kshost::TourResult r = tour.Run();
+    EXPECT_FALSE(r.Ok());
+    const auto* stop = Step(r, "stop");
+    ASSERT_NE(stop, nullptr);
+    EXPECT_FALSE(stop->Ok);
+    EXPECT_NE(stop->Detail.find("no export FreeDLLProc"), std::string::npos) << stop->Detail;
+    const auto* unreg = Step(r, "unregistered B1099-99");
+    ASSERT_NE(unreg, nullptr);
+    EXPECT_FALSE(unreg->Ok);
+}
+
+}  // namespace

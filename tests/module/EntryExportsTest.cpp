@@ -1,0 +1,474 @@
+// The module's frame entry points through its real exports: the test loads
+// libksMainView.so from the sub-application folder of a test host, as the
+// host program does, with the service library and the back end beside it and
+// an enciphered service configuration.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <backend/BackendControl.h>
+#include <modulelib/HostState.h>
+#include <servicelib/ServiceFactory.h>
+#include <support/AppFolder.h>
+#include <support/FixedClock.h>
+#include <support/TestHost.h>
+#include <vcl/Forms.h>
+#include <vcl/StdCtrls.h>
+#include <win/CodePage.h>
+#include <win/Shell.h>
+
+#include "frame/FileDES.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace host = modulelib::host;
+
+using TInitProc = bool (*)(win::HWND, intptr_t);
+using TShowProc = bool (*)(win::HWND, vcl::TWinControl*, char**);
+using TFreeProc = bool (*)(intptr_t, intptr_t);
+using THeronProc = void (*)(const char*);
+
+constexpr const char* kBackendLib = "libkestrabackend.so";
+
+// A file of the build in a folder of the application: a hard link (the same
+// file, so the loader's checks and the process's instances agree), else a copy.
+void LinkInto(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::remove(to, ec);
+    fs::create_hard_link(from, to, ec);
+    if (ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+std::string ServiceConfig() {
+    return std::string("{\"provider\": \"") + kBackendLib +
+           "\", \"database\": \"data/Backend.db\", \"services\": ["
+           "{\"url\": \"svrlib://qnportal.kestra/KestraSysConfig.svr\"},"
+           "{\"url\": \"svrlib://qnportal.kestra/KestraUserConfig.svr\"},"
+           "{\"url\": \"svrlib://qnportal.kestra/TaxAgencyAppContext.svr\"},"
+           "{\"url\": \"svrlib://qnportal.kestra/KestraAppManager.svr\"}]}";
+}
+
+class ModuleEntry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend::Reset();
+        const std::string sub = host_.SubAppPath();
+        fs::create_directories(sub + "data");
+        LinkInto(kstest::LibDir() + "/libksMainView.so", sub + "libksMainView.so");
+        LinkInto(kstest::LibDir() + "/libServiceLib.so", sub + "libServiceLib.so");
+        LinkInto(kstest::LibDir() + "/" + kBackendLib, sub + kBackendLib);
+        host_.App().WriteFile(std::string(kstest::TestHost::kSubAppFolder) + "ServiceLib.app",
+                              frame::EncryptString(ServiceConfig(), frame::ConfigEnvelopeKey()));
+        host_.App().WriteFile(std::string(kstest::TestHost::kSubAppFolder) + "WebPlugins.cfg",
+                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<WebPlugins><openmode>webkit</openmode>"
+                              "<online>0</online><ShowToolBar>1</ShowToolBar><MuliTab>0</MuliTab></WebPlugins>\n");
+    }
+
+    void TearDown() override {
+        vcl::testing::ClearModalActions();
+        Unload();
+        backend::Reset();
+    }
+
+    void Load() {
+        const std::string path = host_.SubAppPath() + "libksMainView.so";
+        module_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module_, nullptr) << dlerror();
+    }
+
+    void Unload() {
+        if (module_) dlclose(module_);
+        module_ = nullptr;
+    }
+
+    template <class F>
+    F Export(const char* name) {
+        void* p = module_ ? dlsym(module_, name) : nullptr;
+        EXPECT_NE(p, nullptr) << name;
+        return reinterpret_cast<F>(p);
+    }
+
+    bool InitSubApp() { return Export<TInitProc>("InitSubApp")(host_.MainFrame(), 0); }
+    bool FreeDLLProc() { return Export<TFreeProc>("FreeDLLProc")(0, 0); }
+
+    // Calls a show-style export with a host buffer of the host library's
+    // capacity holding `params` in GBK, as the host keeps it; `params` gets
+    // what the module left in it.
+    bool Show(const char* name, std::string& params) {
+        std::vector<char> buffer(modulelib::kParamBufferCapacity, '\0');
+        const std::string gbk = win::Utf8ToAnsi(params);
+        std::memcpy(buffer.data(), gbk.data(), std::min(gbk.size(), buffer.size() - 1));
+        char* p = buffer.data();
+        const bool ok = Export<TShowProc>(name)(host_.MainFrame(), nullptr, &p);
+        params = win::AnsiToUtf8(std::string(buffer.data(), strnlen(buffer.data(), buffer.size())));
+        return ok;
+    }
+
+    std::vector<backend::RecordedCall> AppCalls(const std::string& verb, const std::string& type) {
+        std::vector<backend::RecordedCall> out;
+        for (const auto& c : backend::CallsTo("KestraApp.svr"))
+            if (c.verb == verb && c.Pair("type") == type) out.push_back(c);
+        return out;
+    }
+
+    std::vector<std::string> BoxTexts() {
+        std::vector<std::string> out;
+        for (const auto& b : host_.MessageBoxes()) out.push_back(b.Text);
+        return out;
+    }
+
+    kstest::TestHost host_;
+    void* module_ = nullptr;
+};
+
+// ---- start and stop ----
+
+TEST_F(ModuleEntry, InitSubAppStartsTheBackEndOnceAndAgainAfterFreeDLLProc) {
+    Load();
+    EXPECT_TRUE(InitSubApp());
+    EXPECT_TRUE(InitSubApp());
+    EXPECT_EQ(AppCalls("GET", "0").size(), 1u);
+
+    EXPECT_TRUE(FreeDLLProc());
+    EXPECT_TRUE(FreeDLLProc());  // stopped already: no second stop
+    EXPECT_EQ(AppCalls("NOTIFY", "exit").size(), 1u);
+    EXPECT_EQ(AppCalls("DELETE", "").size(), 1u);
+
+    EXPECT_TRUE(InitSubApp());
+    EXPECT_EQ(AppCalls("GET", "0").size(), 2u);
+}
+
+TEST_F(ModuleEntry, StartFailuresShowTheirTextsAndReturnFalse) {
+    host_.SetSysConfig("individuation", "HotWirePhone", "400-000-1234");
+    Load();
+    backend::SetFailure("KestraApp.svr", "0", "后台数据库无法打开");
+    EXPECT_FALSE(InitSubApp());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"初始化系统失败：启动澜图兰申系统后台失败：后台数据库无法打开"});
+
+    backend::ClearAnswers();
+    ASSERT_TRUE(InitSubApp());
+    backend::SetFailure("KestraApp.svr", "1", "主界面启动失败");
+    std::string params;
+    EXPECT_FALSE(Show("ShowFrmView", params));
+    EXPECT_EQ(BoxTexts().back(), "启动澜图兰申系统失败。请重启兰申客户端或拨打400-000-1234联系服务商。");
+    EXPECT_TRUE(host::FormShowCalls().empty());
+}
+
+TEST_F(ModuleEntry, WithoutTheServiceLibraryEveryExportRefuses) {
+    fs::remove(host_.SubAppPath() + "libServiceLib.so");
+    Load();
+    EXPECT_FALSE(InitSubApp());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"加载ServiceLib.dll失败！"});
+    std::string params;
+    EXPECT_FALSE(Show("ShowFrmView", params));
+    EXPECT_FALSE(FreeDLLProc());
+    EXPECT_TRUE(backend::Calls().empty());
+}
+
+TEST_F(ModuleEntry, InitDomainsNamesTheSubApplicationsAndSkipsTheApplicationFolder) {
+    const std::string app = host_.AppPath();
+    host::AddSubApp({.Code = "Z9", .Name = "atapp", .Path = app});
+    host::AddSubApp({.Code = "99", .Name = "qysds", .Path = app + "AppModules/Qysds/"});
+    host::AddSubApp({.Code = "56", .Name = "first", .Path = app + "AppModules/Tax56/"});
+    host::AddSubApp({.Code = "C3", .Name = "other", .Path = app + "AppModules/Other/"});
+    Load();
+    ASSERT_TRUE(InitSubApp());
+
+    void* lib = dlopen((host_.SubAppPath() + "libServiceLib.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    auto factoryProc = reinterpret_cast<servicelib::TServiceFactoryProc>(dlsym(lib, servicelib::kServiceFactoryEntry));
+    ASSERT_NE(factoryProc, nullptr);
+    auto platform = factoryProc()->GetDomains()->FindDomain("qnportal");
+    ASSERT_TRUE(platform);
+    EXPECT_EQ(platform->BasePath(), app);
+    std::vector<std::string> names;
+    for (int i = 0; i < platform->DomainCount(); ++i) names.push_back(platform->DomainAt(i)->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"tax56", "kestra", "qysds", "other"}));
+    EXPECT_EQ(platform->FindDomain("qysds")->ConfigPathOf("0000"), "ServiceLib_qysds.xml");
+    platform.reset();
+    dlclose(lib);
+}
+
+// ---- the main view ----
+
+TEST_F(ModuleEntry, ShowFrmViewWritesTheOptionsBackAndHandsTheSameHomePageEachTime) {
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    std::string params = "AppCode=B1;";
+    ASSERT_TRUE(Show("ShowFrmView", params));
+    EXPECT_EQ(params,
+              "AppCode=B1;openMode=webkit;online=0;showmodal=0;modalSize=;syncFuncs=;activeRef=1;ctrType=0;"
+              "NeedClear=0;OpenState=1;ShowPageControl=1;ShowToolBar=1;MuliTab=0");
+    std::string again;
+    ASSERT_TRUE(Show("ShowFrmView", again));
+    const auto shown = host::FormShowCalls();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].Form, nullptr);
+    EXPECT_EQ(shown[0].Form, shown[1].Form);
+    EXPECT_EQ(shown[0].Params, params);
+    EXPECT_EQ(AppCalls("GET", "1").size(), 1u);  // the main view starts once
+
+    // The back end drove the splash and the message pump through the module's handlers.
+    std::vector<std::string> native;
+    for (const auto& call : backend::NativeCalls()) native.push_back(call.name + "=" + std::to_string(call.result));
+    EXPECT_EQ(native, (std::vector<std::string>{"ShowSplash=0", "ApplicationProcessMessages=0", "StopSplash=0"}));
+}
+
+TEST_F(ModuleEntry, AParameterTextThatWouldNotFitLeavesTheHostBufferUnchanged) {
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    std::string params = "big=" + std::string(modulelib::kParamBufferCapacity - 40, 'a') + ";";
+    const std::string sent = params;
+    EXPECT_TRUE(Show("ShowFrmView", params));
+    EXPECT_EQ(params, sent);
+}
+
+struct RedEnvelopeCase {
+    const char* lhbDate;
+    const char* message;
+    const char* enabledImg;
+};
+
+class RedEnvelope : public ModuleEntry, public ::testing::WithParamInterface<RedEnvelopeCase> {};
+
+TEST_P(RedEnvelope, FlagComparesTheDateAsText) {
+    kstest::FixedClock clock(2026, 5, 10, 9, 30);
+    host_.SetSysConfig("individuation", "LHBDate", GetParam().lhbDate);
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    std::string params;
+    ASSERT_TRUE(Show("ShowFrmView", params));
+    const auto sent = host_.CopyDataMessages(1314);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Data, GetParam().message);
+    EXPECT_EQ(modulelib::GetUserConfigParam("AcceptRedEnvelop", "EnabledImg", "unset"), GetParam().enabledImg);
+}
+
+INSTANTIATE_TEST_SUITE_P(ModuleEntry, RedEnvelope,
+                         ::testing::Values(RedEnvelopeCase{"20260510", "B1001-28=1", "unset"},
+                                           RedEnvelopeCase{"20260511", "B1001-28=1", "unset"},
+                                           RedEnvelopeCase{"20260509", "B1001-28=0", "2"}));
+
+// ---- menu functions ----
+
+TEST_F(ModuleEntry, HomeCodeNeverCreatesAFormAndAsksForAReload) {
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    host::SetCurFuncCode("B1001-01");
+    std::string params;
+    EXPECT_TRUE(Show("ShowMenuView", params));
+    EXPECT_TRUE(host::FormShowCalls().empty());
+    EXPECT_EQ(AppCalls("NOTIFY", "reloadMainView").size(), 1u);
+    EXPECT_EQ(host::CloseOtherFormCalls(), std::vector<std::string>{"B1001-01"});
+}
+
+TEST_F(ModuleEntry, UnregisteredCodeIsReportedWithTheCode) {
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    host::SetCurFuncCode("B9999-77");
+    std::string params;
+    EXPECT_FALSE(Show("ShowMenuView", params));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"[B9999-77]功能点对应的窗口未找到，请联系服务商！"});
+    EXPECT_TRUE(host::FormShowCalls().empty());
+}
+
+// ---- channels ----
+
+TEST_F(ModuleEntry, OpenChannelViewSendsTheChannelToTheMainFrameAndTakesItsReply) {
+    host_.SetCopyDataAnswer([](const kstest::TestHost::FrameMessage& m) {
+        kstest::TestHost::CopyDataAnswer a;
+        if (m.DataCode == 1360) a.Reply = "opened=1;";
+        return a;
+    });
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    std::string params = "MenuCaption=企业所得税;childViewID=CHANL-QYSDS;";
+    EXPECT_TRUE(Show("OpenChannelView", params));
+    const auto sent = host_.CopyDataMessages(1360);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Data,
+              "MenuCaption=企业所得税;childViewID=CHANL-QYSDS;AppCode=B1;isshowview=1;CanSelect=1;emView=1");
+    EXPECT_EQ(params, "opened=1;");
+    // The company has its region code: the channel's text goes once more,
+    // marked with a new identifier, as message 3027.
+    const auto regional = host_.CopyDataMessages(3027);
+    ASSERT_EQ(regional.size(), 1u);
+    EXPECT_NE(regional[0].Data.find("innnerMsgParamUUID="), std::string::npos);
+    EXPECT_EQ(modulelib::GetUserConfigParam("ChangeCompany", "ChangeCompanyCode"), "CHANL-QYSDS");
+    EXPECT_EQ(modulelib::GetUserConfigParam("ChangeCompany", "ChangeCompanyName"), "企业所得税");
+}
+
+TEST_F(ModuleEntry, OpenChannelViewWithoutCompanyAndNoChangeClearsTheRememberedChannel) {
+    host::SetCurCompany({});
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    std::string params = "MenuCaption=企业所得税;childViewID=CHANL-QYSDS;";
+    EXPECT_FALSE(Show("OpenChannelView", params));
+    EXPECT_TRUE(host_.CopyDataMessages(1360).empty());
+    EXPECT_EQ(modulelib::GetUserConfigParam("ChangeCompany", "ChangeCompanyCode", "unset"), "");
+}
+
+struct ChannelVisibleCase {
+    const char* params;
+    bool invoiceInstalled;
+    const char* result;
+};
+
+class ChannelVisible : public ModuleEntry, public ::testing::WithParamInterface<ChannelVisibleCase> {};
+
+TEST_P(ChannelVisible, OnlyTheInvoiceChannelAsksForSubApplication23) {
+    if (GetParam().invoiceInstalled)
+        host::AddSubApp({.Code = "23", .Name = "invoice", .Path = host_.AppPath() + "AppModules/Invoice/"});
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    std::string params = GetParam().params;
+    EXPECT_TRUE(Show("GetChannelVisable", params));
+    EXPECT_EQ(params, GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModuleEntry, ChannelVisible,
+    ::testing::Values(ChannelVisibleCase{"childViewID=CHANL-DZFP;", true, "childViewID=CHANL-DZFP;ChannelCanVisible=1"},
+                      ChannelVisibleCase{"childViewID=CHANL-DZFP;", false, "childViewID=CHANL-DZFP;ChannelCanVisible=0"},
+                      ChannelVisibleCase{"childViewID=CHANL-GSSB;", true, "childViewID=CHANL-GSSB;"}));
+
+// ---- stop: the cloud backup decision ----
+
+TEST_F(ModuleEntry, FreeDLLProcWithoutEnableCloudAsksNothing) {
+    host::SetStaticParam("areaCode", "650100");
+    host_.SetSysConfig("SysCofig", "EnableCloud", "0");
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    vcl::testing::WhenModalShown([](vcl::TCustomForm& f) { f.SetModalResult(1); });
+    EXPECT_TRUE(FreeDLLProc());
+    EXPECT_EQ(vcl::testing::PendingModalActions(), 1);
+    EXPECT_TRUE(host_.MessageBoxes().empty());
+    EXPECT_FALSE(win::IsWindowEnabled(host_.MainFrame()));  // the host is closing
+}
+
+struct ExitDialogCase {
+    bool yes;
+    bool ticked;
+    const char* stored;
+};
+
+class ExitDialog : public ModuleEntry, public ::testing::WithParamInterface<ExitDialogCase> {};
+
+TEST_P(ExitDialog, OnlyYesWithTheBoxTickedStoresAutomaticBackup) {
+    host::SetStaticParam("areaCode", "650100");
+    host_.SetSysConfig("SysCofig", "EnableCloud", "1");
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    std::string question;
+    const ExitDialogCase c = GetParam();
+    vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
+        question = f.Caption() + "|" + static_cast<vcl::TControl*>(f.FindComponent("lblTitle"))->Caption();
+        dynamic_cast<vcl::TCheckBox*>(f.FindComponent("chk"))->SetChecked(c.ticked);
+        static_cast<vcl::TControl*>(f.FindComponent(c.yes ? "btnYes" : "btnNo"))->Click();
+    });
+    EXPECT_TRUE(FreeDLLProc());
+    EXPECT_EQ(question, "确认信息|请确认是否进行云备份？");
+    EXPECT_EQ(modulelib::GetUserConfigParam("UserConfig", "AutoCloudBackupAtExit", "unset"), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(ModuleEntry, ExitDialog,
+                         ::testing::Values(ExitDialogCase{true, true, "1"}, ExitDialogCase{true, false, "unset"},
+                                           ExitDialogCase{false, true, "unset"},
+                                           ExitDialogCase{false, false, "unset"}));
+
+TEST_F(ModuleEntry, AFailedStopEnablesTheMainFrameAgain) {
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    backend::SetFailure("KestraApp.svr", "", "后台仍在运行");
+    EXPECT_FALSE(FreeDLLProc());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"结束化系统失败：后台仍在运行"});
+    EXPECT_TRUE(win::IsWindowEnabled(host_.MainFrame()));
+    backend::ClearAnswers();
+    EXPECT_TRUE(FreeDLLProc());  // the stop can be tried again
+}
+
+// ---- the assistant's events ----
+
+struct HeronCase {
+    const char* params;
+    const char* opened;    // the URL handed to the desktop's opener, "" for none
+    const char* funcCode;  // the function asked of the host, "" for none
+};
+
+class HeronEvent : public ModuleEntry, public ::testing::WithParamInterface<HeronCase> {};
+
+TEST_P(HeronEvent, OnlyWebAddressesAndFunctionCodesPass) {
+    std::vector<std::string> opened;
+    win::ShellLauncher previous = win::SetShellLauncher([&](const std::vector<std::string>& argv) {
+        opened.push_back(argv.back());
+        return true;
+    });
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    Export<THeronProc>("ExcuteHeronEvent")(GetParam().params);
+    win::SetShellLauncher(previous);
+
+    EXPECT_EQ(opened, std::string(GetParam().opened).empty() ? std::vector<std::string>{}
+                                                             : std::vector<std::string>{GetParam().opened});
+    std::vector<std::string> codes;
+    for (const auto& call : host::ExecuteFuncCalls()) codes.push_back(call.SubAppCode + "/" + call.FuncCode);
+    EXPECT_EQ(codes, std::string(GetParam().funcCode).empty()
+                         ? std::vector<std::string>{}
+                         : std::vector<std::string>{std::string("B1/") + GetParam().funcCode});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModuleEntry, HeronEvent,
+    ::testing::Values(HeronCase{"execMode=openUrl;url=https://example.com/help;", "https://example.com/help", ""},
+                      HeronCase{"execMode=OPENURL;url=http://example.com;", "http://example.com", ""},
+                      HeronCase{"execMode=openUrl;url=file:///etc/passwd;", "", ""},
+                      HeronCase{"execMode=openUrl;url=/bin/sh;", "", ""},
+                      HeronCase{"execMode=openUrl;url=javascript:alert(1);", "", ""},
+                      HeronCase{"execMode=ExecFuncode;ToFuncCode=B1001-02-01;", "", "B1001-02-01"},
+                      HeronCase{"execMode=ExecFuncode;ToFuncCode=../B1001;", "", ""},
+                      HeronCase{"execMode=ExecFuncode;ToFuncCode=;", "", ""}));
+
+// ---- registration ----
+
+TEST_F(ModuleEntry, ShowRegisterGuidReportsAFailedQueryWithReturnCode) {
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    backend::SetFailure("agencyInfo.svr", "", "机构信息查询失败");
+    std::string params = "a=1;";
+    EXPECT_TRUE(Show("ShowRegisterGuid", params));
+    EXPECT_EQ(params, "returncode=1");
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"机构信息查询失败"});
+}
+
+TEST_F(ModuleEntry, TheGuideWindowShowsOnceAndAClickAcceptsTheRedEnvelope) {
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    backend::SetAnswer("agencyInfo.svr", "", "{\"dljgdm\":\"A001\"}");
+    int shown = 0;
+    vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
+        ++shown;
+        EXPECT_EQ(f.Width(), 1010);
+        EXPECT_EQ(f.Height(), 720);
+        static_cast<vcl::TControl*>(f.FindComponent("Image2"))->Click();
+    });
+    std::string params;
+    EXPECT_TRUE(Show("ShowRegisterGuid", params));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(modulelib::GetUserConfigParam("AcceptRedEnvelop", "Enabled"), "1");
+    EXPECT_EQ(modulelib::GetUserConfigParam("BSZTC", "Enabled"), "1");
+
+    vcl::testing::WhenModalShown([&](vcl::TCustomForm&) { ++shown; });
+    EXPECT_TRUE(Show("ShowRegisterGuid", params));
+    EXPECT_EQ(shown, 1);  // shown once per user
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// The module's own service table and its three exports.
+
+#include "frame/ModuleServices.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <support/AppFolder.h>
+
+#include <stdexcept>
+
+namespace {
+
+TEST(ModuleServices, EmptyTableAnswersNotRegistered) {
+    std::string error;
+    EXPECT_EQ(frame::GetServiceClass("Foo.svr", error), nullptr);
+    EXPECT_EQ(error, "Foo.svr服务不存在或尚未注册！");
+}
+
+TEST(ModuleServices, InitInOrderFinalInReverseAndFailuresDoNotStopTheLoop) {
+    std::string trail;
+    auto& init = frame::ServicesInitList();
+    auto& fin = frame::ServicesFinalList();
+    init = {[&] { trail += "i0"; }, [&] { throw std::runtime_error("boom"); }, [&] { trail += "i2"; }};
+    fin = {[&] { trail += "f0"; }, [&] { throw std::runtime_error("boom"); }, [&] { trail += "f2"; }};
+    frame::ServicesInit();
+    frame::ServicesFinal();
+    EXPECT_EQ(trail, "i0i2f2f0");
+    init.clear();
+    fin.clear();
+}
+
+TEST(ModuleServices, CopyToBufferCutsOnACharacterBoundary) {
+    char buf[8];
+    EXPECT_FALSE(frame::CopyToBuffer("ab服务", buf, sizeof buf));  // 2 + 6 bytes do not fit 7
+    EXPECT_STREQ(buf, "ab服");
+    EXPECT_TRUE(frame::CopyToBuffer("abc", buf, sizeof buf));
+    EXPECT_STREQ(buf, "abc");
+}
+
+TEST(ModuleServices, ExportsOfTheModuleLibrary) {
+    const std::string path = kstest::LibDir() + "/libksMainView.so";
+    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(h, nullptr) << dlerror();
+    using GetClass = const void* (*)(const char*, char*, size_t);
+    auto get = reinterpret_cast<GetClass>(dlsym(h, "GetServiceClass_50F165E61988"));
+    ASSERT_NE(get, nullptr);
+    EXPECT_NE(dlsym(h, "ServicesInit_50F165E61988"), nullptr);
+    EXPECT_NE(dlsym(h, "ServicesFinal_50F165E61988"), nullptr);
+    // the module's own code stays inside the library
+    EXPECT_EQ(dlsym(h, "_ZN5frame14LoadServiceLibERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE"), nullptr);
+    char error[256] = "x";
+    EXPECT_EQ(get("Bar.svr", error, sizeof error), nullptr);
+    EXPECT_STREQ(error, "Bar.svr服务不存在或尚未注册！");
+    dlclose(h);
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+#include "vcl/Buttons.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/Dialogs.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/Testing.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace vcl;
+
+namespace {
+
+class Controls : public ::testing::Test {
+protected:
+    Owned<TForm> form{Create<TForm>(nullptr)};
+    template <class T>
+    T* Add(const std::string& name = "") {
+        auto* c = new T(form.get());
+        if (!name.empty()) c->SetName(name);
+        c->SetParent(form.get());
+        return c;
+    }
+};
+
+TEST_F(Controls, ParentColorAndParentFontFollowTheParentUntilSet) {
+    auto* panel = Add<TPanel>();
+    auto* label = new TLabel(form.get());
+    label->SetParent(panel);
+    panel->SetColor(clRed);
+    EXPECT_EQ(label->Color(), clRed);  // labels take the parent's colour
+    panel->Font().SetName("微软雅黑");
+    panel->Font().SetHeight(-15);
+    EXPECT_EQ(label->Font().Height(), -15);
+    EXPECT_TRUE(label->ParentFont());
+    label->Font().SetHeight(-12);
+    EXPECT_FALSE(label->ParentFont());
+    panel->Font().SetHeight(-20);
+    EXPECT_EQ(label->Font().Height(), -12);
+}
+
+TEST_F(Controls, LabelAutoSizesToItsText) {
+    auto* label = Add<TLabel>();
+    label->Font().SetName("微软雅黑");
+    label->Font().SetHeight(-12);
+    label->SetCaption("企业名称：");
+    int w = label->Width();
+    EXPECT_GT(w, 40);
+    label->SetCaption("企业名称：企业名称：");
+    EXPECT_GT(label->Width(), w);
+    label->SetAutoSize(false);
+    label->SetWidth(10);
+    label->SetCaption("x");
+    EXPECT_EQ(label->Width(), 10);
+}
+
+TEST_F(Controls, EditTextHintMaxLengthAndOnChange) {
+    auto* edit = Add<TEdit>();
+    int changes = 0;
+    edit->OnChange = [&](TObject*) { ++changes; };
+    edit->SetTextHint("请输入税号");
+    EXPECT_EQ(edit->LineEdit()->placeholderText().toStdString(), "请输入税号");
+    edit->SetMaxLength(3);
+    vcl::testing::TypeText(*edit, "12345");
+    EXPECT_EQ(edit->Text(), "123");
+    edit->SetText("9");
+    EXPECT_EQ(edit->Text(), "9");
+    EXPECT_EQ(changes, 4);
+    edit->NumbersOnly = true;
+    edit->SetText("");
+    vcl::testing::TypeText(*edit, "1a2");
+    EXPECT_EQ(edit->Text(), "12");
+}
+
+TEST_F(Controls, MemoLinesAndText) {
+    auto* memo = Add<TMemo>();
+    memo->Lines().Add("第一行");
+    memo->Lines().Add("second");
+    EXPECT_EQ(memo->Lines().Count(), 2);
+    EXPECT_EQ(memo->Text(), "第一行\r\nsecond");
+    memo->Lines().SetText("a\r\nb\r\nc\r\n");
+    EXPECT_EQ(memo->Lines().Count(), 3);
+    EXPECT_EQ(memo->Lines()[2], "c");
+    std::string path = ::testing::TempDir() + "/vcl_memo.txt";
+    memo->Lines().SaveToFile(path);
+    std::ifstream f(path, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "a\r\nb\r\nc\r\n");
+    EXPECT_THROW(memo->Lines().SaveToFile("/nonexistent-dir/x.txt"), std::runtime_error);
+}
+
+TEST_F(Controls, ComboAndListBoxItems) {
+    auto* combo = Add<TComboBox>();
+    combo->SetStyle(TComboBoxStyle::csDropDownList);
+    combo->Items().Add("2024");
+    combo->Items().Add("2025");
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    combo->SetItemIndex(1);
+    EXPECT_EQ(combo->Text(), "2025");
+    EXPECT_THROW(combo->Items().Get(5), std::out_of_range);
+
+    auto* list = Add<TListBox>();
+    list->Items().SetText("甲\r\n乙\r\n");
+    EXPECT_EQ(list->Items().Count(), 2);
+    list->SetItemIndex(1);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    list->Items().Delete(0);
+    EXPECT_EQ(list->Items()[0], "乙");
+}
+
+TEST_F(Controls, CheckBoxClickFollowsCheckedAndTimerRunsOnTimer) {
+    auto* box = Add<TCheckBox>();
+    int clicks = 0;
+    box->OnClick = [&](TObject*) { ++clicks; };
+    box->SetChecked(true);
+    EXPECT_TRUE(box->Checked());
+    EXPECT_EQ(clicks, 1);
+    vcl::testing::Click(*box);
+    EXPECT_FALSE(box->Checked());
+
+    auto* t = new TTimer(form.get());
+    int ticks = 0;
+    t->OnTimer = [&](TObject*) { ++ticks; };
+    t->SetEnabled(false);
+    t->Timer();
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(Controls, PageControlPagesAndProgress) {
+    auto* pc = Add<TPageControl>();
+    auto* a = new TTabSheet(form.get());
+    a->SetCaption("基本信息");
+    a->SetPageControl(pc);
+    auto* b = new TTabSheet(form.get());
+    b->SetPageControl(pc);
+    EXPECT_EQ(pc->PageCount(), 2);
+    pc->SetActivePage(b);
+    EXPECT_EQ(pc->ActivePageIndex(), 1);
+    EXPECT_EQ(b->PageIndex(), 1);
+    b->Free();
+    EXPECT_EQ(pc->PageCount(), 1);
+    EXPECT_EQ(pc->ActivePage(), a);
+
+    auto* gauge = new TGauge(form.get());
+    gauge->SetMaxValue(200);
+    gauge->SetProgress(50);
+    EXPECT_EQ(gauge->PercentDone(), 25);
+    gauge->SetProgress(500);
+    EXPECT_EQ(gauge->Progress(), 200);
+}
+
+TEST_F(Controls, DialogsAnswerThroughTheProvider) {
+    TDialogRequest seen;
+    SetDialogProvider([&](const TDialogRequest& r) {
+        seen = r;
+        return TDialogAnswer{true, {"/tmp/out/Result"}, 1};
+    });
+    TSaveDialog dlg(nullptr);
+    dlg.FileName = "Result.txt";
+    dlg.Filter = "*.txt|*.txt";
+    dlg.DefaultExt = "txt";
+    EXPECT_TRUE(dlg.Execute());
+    EXPECT_EQ(dlg.FileName, "/tmp/out/Result.txt");
+    EXPECT_EQ(seen.kind, TDialogRequest::Kind::Save);
+    EXPECT_EQ(seen.FileName, "Result.txt");
+    EXPECT_EQ(QtFilterFromDelphi(seen.Filter), "*.txt (*.txt)");
+
+    SetDialogProvider([](const TDialogRequest&) { return TDialogAnswer{}; });
+    TOpenDialog open(nullptr);
+    EXPECT_FALSE(open.Execute());
+    std::string dir = "/keep";
+    EXPECT_FALSE(SelectDirectory("选择目录", "", dir));
+    EXPECT_EQ(dir, "/keep");
+    SetDialogProvider(nullptr);
+}
+
+TEST_F(Controls, PopupMenuGoesWithItsOwnerAndControlsForgetIt) {
+    auto* panel = Add<TPanel>();
+    auto* menu = new TPopupMenu(form.get());
+    auto* item = new TMenuItem(menu);
+    item->SetCaption("删除");
+    int clicked = 0;
+    item->OnClick = [&](TObject*) { ++clicked; };
+    menu->Items().Add(item);
+    panel->SetPopupMenu(menu);
+    vcl::testing::SetPopupHandler([](TPopupMenu& m, TPoint) { m.Items().Items(0)->Click(); });
+    menu->Popup(0, 0);
+    vcl::testing::SetPopupHandler(nullptr);
+    EXPECT_EQ(clicked, 1);
+    menu->Free();
+    EXPECT_EQ(panel->PopupMenu(), nullptr);
+}
+
+TEST_F(Controls, InjectedCursorPosition) {
+    vcl::testing::SetCursorPos(TPoint{123, 45});
+    EXPECT_EQ(GetCursorPos(), (TPoint{123, 45}));
+    vcl::testing::SetCursorPos(std::nullopt);
+}
+
+TEST_F(Controls, GrabWritesAPngOfTheForm) {
+    form->SetBounds(0, 0, 120, 80);
+    form->SetColor(clRed);
+    auto* p = Add<TPanel>();
+    p->SetBevelOuter(TBevelCut::bvNone);
+    p->SetColor(clBlue);
+    p->SetHeight(20);
+    p->SetAlign(TAlign::alTop);
+    std::string path = ::testing::TempDir() + "/vcl_grab.png";
+    GrabToPng(*form, path);
+    QImage img(QString::fromStdString(path));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.width(), 120);
+    EXPECT_EQ(FromQColor(img.pixelColor(60, 10)), clBlue);
+    EXPECT_EQ(FromQColor(img.pixelColor(60, 50)), clRed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Controls, ListBoxMouseDownSeesTheClickedItemSelected) {
+    form->SetBounds(0, 0, 200, 200);
+    form->Show();
+    auto* list = Add<TListBox>();
+    list->SetBounds(0, 0, 150, 150);
+    list->SetItemHeight(20);
+    list->Items().SetText("甲\r\n乙\r\n丙\r\n");
+    int indexAtDown = -2, clicks = 0;
+    list->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { indexAtDown = list->ItemIndex(); };
+    list->OnClick = [&](TObject*) { ++clicks; };
+    QWidget* vp = list->ListWidget()->viewport();
+    QPoint at = list->ListWidget()->visualItemRect(list->ListWidget()->item(1)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(vp->mapToGlobal(at)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(vp->mapToGlobal(at)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &release);
+    EXPECT_EQ(indexAtDown, 1);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(list->ItemAtPos(TPoint{at.x(), at.y()}), 1);
+}
+
+}  // namespace

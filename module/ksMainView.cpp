@@ -166,8 +166,7 @@ KS_EXPORT bool FreeDLLProc(intptr_t /*reserved1*/, intptr_t /*reserved2*/) {
 
 KS_EXPORT void ExcuteHeronEvent(const char* params) {
     RunExport("ExcuteHeronEvent", 0, [&] {
-        const std::string text =
-            params ? win::AnsiToUtf8(std::string(params, strnlen(params, modulelib::kParamBufferCapacity))) : "";
+        const std::string text = params ? win::AnsiToUtf8(params) : "";
         frame::ExcuteHeronEvent(text);
         return 0;
     });

@@ -67,7 +67,7 @@ public:
         const char* items[] = {"企业列表", "申报查询", "缴款记录", "报表统计", "发票管理"};
         for (int i = 0; i < 5; ++i)
             AddLabel(this, pnlLeft, "lblMenu" + std::to_string(i), items[i], 24, 20 + i * 36, -14,
-                     i == 0 ? TColor(11761988) : RGB(0x33, 0x33, 0x33), i == 0 ? fsBold : 0);
+                     i == 0 ? TColor(11761988) : RGB(0x33, 0x33, 0x33), i == 0 ? TFontStyles(fsBold) : TFontStyles(0));
 
         auto* pnlBottom = Make<TPanel>(this, this, "pnlBottom");
         pnlBottom->SetBevelOuter(TBevelCut::bvNone);

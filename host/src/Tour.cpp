@@ -152,11 +152,12 @@ TourResult Tour::Run() {
     std::error_code ec;
     fs::create_directories(out_, ec);
 
-    // Message boxes are answered as a user pressing the default button would.
+    // Message boxes are recorded and answered: OK to a notice, No to a
+    // question, so that the tour never agrees to anything on its own.
     host::SetMessageBoxResponder([this](const host::MessageBoxRecord& box) {
         frame_.Log("message box: " + box.Text);
         return (box.Buttons == modulelib::kMbYesNo || box.Buttons == modulelib::kMbYesNoCancel)
-                   ? int(modulelib::kIdYes)
+                   ? int(modulelib::kIdNo)
                    : int(modulelib::kIdOk);
     });
     GuardModals(frame_);

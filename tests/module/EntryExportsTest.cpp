@@ -23,6 +23,7 @@
 #include <vcl/Forms.h>
 #include <vcl/StdCtrls.h>
 #include <win/CodePage.h>
+#include <win/Registry.h>
 #include <win/Shell.h>
 
 #include "frame/FileDES.h"
@@ -61,6 +62,7 @@ class ModuleEntry : public ::testing::Test {
 protected:
     void SetUp() override {
         backend::Reset();
+        win::SetRegistryFile(host_.AppPath() + "registry.ini");
         const std::string sub = host_.SubAppPath();
         fs::create_directories(sub + "data");
         LinkInto(kstest::LibDir() + "/libksMainView.so", sub + "libksMainView.so");
@@ -77,6 +79,7 @@ protected:
         vcl::testing::ClearModalActions();
         Unload();
         backend::Reset();
+        win::SetRegistryFile("");
     }
 
     void Load() {
@@ -221,6 +224,27 @@ TEST_F(ModuleEntry, ShowFrmViewWritesTheOptionsBackAndHandsTheSameHomePageEachTi
     std::vector<std::string> native;
     for (const auto& call : backend::NativeCalls()) native.push_back(call.name + "=" + std::to_string(call.result));
     EXPECT_EQ(native, (std::vector<std::string>{"ShowSplash=0", "ApplicationProcessMessages=0", "StopSplash=0"}));
+
+    // The product's launch information for other programs.
+    win::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\CorVane\\Kestra_MX3.0\\12450700080000"));
+    EXPECT_EQ(reg.ReadString("AreaCode"), "110000");
+    EXPECT_EQ(reg.ReadString(""), host_.AppPath() + "KestraLauncher");
+}
+
+TEST_F(ModuleEntry, AHomePageTheHostDestroyedIsMadeAgain) {
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    std::string params;
+    ASSERT_TRUE(Show("ShowFrmView", params));
+    ASSERT_EQ(host::FormShowCalls().size(), 1u);
+    host::FormShowCalls()[0].Form->Free();  // the host closes the page
+    ASSERT_TRUE(Show("ShowFrmView", params));
+    const auto shown = host::FormShowCalls();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[1].Form, nullptr);
+    // The unload frees the new page and only it (a second free of the first
+    // one would abort here).
 }
 
 TEST_F(ModuleEntry, AParameterTextThatWouldNotFitLeavesTheHostBufferUnchanged) {
@@ -317,6 +341,14 @@ TEST_F(ModuleEntry, OpenChannelViewWithoutCompanyAndNoChangeClearsTheRememberedC
     EXPECT_EQ(modulelib::GetUserConfigParam("ChangeCompany", "ChangeCompanyCode", "unset"), "");
 }
 
+TEST_F(ModuleEntry, WithoutTheHostsMainFrameNoChannelOpens) {
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    host_.DestroyMainFrame();
+    std::string params = "MenuCaption=企业所得税;childViewID=CHANL-QYSDS;";
+    EXPECT_FALSE(Show("OpenChannelView", params));
+}
+
 struct ChannelVisibleCase {
     const char* params;
     bool invoiceInstalled;
@@ -354,6 +386,51 @@ TEST_F(ModuleEntry, FreeDLLProcWithoutEnableCloudAsksNothing) {
     EXPECT_TRUE(host_.MessageBoxes().empty());
     EXPECT_FALSE(win::IsWindowEnabled(host_.MainFrame()));  // the host is closing
 }
+
+struct CloudDecisionCase {
+    const char* areaCode;
+    const char* enableCloud;
+    const char* autoBackup;  // "UserConfig"/"AutoCloudBackupAtExit"
+    const char* stopCloud;   // "UserConfig"/"StopCloud"
+    bool company;            // a current company
+    bool backedUp;
+};
+
+class CloudDecision : public ModuleEntry, public ::testing::WithParamInterface<CloudDecisionCase> {
+protected:
+    // The module's trace lines (the debug switch sends them to the log folder).
+    std::string TraceText() {
+        std::string all;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(host_.AppPath() + "log", ec)) all += host_.App().ReadFile("log/" + e.path().filename().string());
+        return all;
+    }
+};
+
+TEST_P(CloudDecision, BacksUpOnlyWhereTheSettingsSaySo) {
+    const CloudDecisionCase c = GetParam();
+    host_.App().WriteFile("QNConfig.ini", "[Debug]\nEnabled=1\n");
+    host::SetStaticParam("areaCode", c.areaCode);
+    host_.SetSysConfig("SysCofig", "EnableCloud", c.enableCloud);
+    host_.SetUserConfig("UserConfig", "AutoCloudBackupAtExit", c.autoBackup);
+    host_.SetUserConfig("UserConfig", "StopCloud", c.stopCloud);
+    if (!c.company) host::SetCurCompany({});
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    vcl::testing::WhenModalShown([](vcl::TCustomForm& f) { f.SetModalResult(2); });
+    EXPECT_TRUE(FreeDLLProc());
+    EXPECT_EQ(vcl::testing::PendingModalActions(), 1);  // no question asked
+    EXPECT_EQ(TraceText().find("自动云备份结束。") != std::string::npos, c.backedUp);
+    EXPECT_NE(TraceText().find("兰申系统释放结束。"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(ModuleEntry, CloudDecision,
+                         ::testing::Values(CloudDecisionCase{"110000", "1", "0", "0", true, true},
+                                           CloudDecisionCase{"110000", "1", "0", "1", true, false},
+                                           CloudDecisionCase{"110000", "1", "0", "0", false, false},
+                                           CloudDecisionCase{"110000", "0", "0", "0", true, false},
+                                           CloudDecisionCase{"650100", "1", "1", "0", true, true},
+                                           CloudDecisionCase{"650100", "0", "1", "0", true, false}));
 
 struct ExitDialogCase {
     bool yes;

@@ -250,3 +250,68 @@ TEST_F(Controls, ListBoxMouseDownSeesTheClickedItemSelected) {
 }
 
 }  // namespace
+
+namespace {
+
+// A control with a frame of its own outside the client area, as an in-house
+// panel computes it: 3/4/5/6 pixels, then the border width.
+class TFramedControl : public TCustomControl {
+public:
+    explicit TFramedControl(TComponent* o) : TCustomControl(o) {}
+    std::vector<TPoint> downs;
+
+protected:
+    void WndProc(TMessage& m) override {
+        if (m.Msg == win::WM_NCCALCSIZE) {
+            auto* r = reinterpret_cast<TRect*>(m.LParam);
+            r->Left += 3;
+            r->Top += 4;
+            r->Right -= 5;
+            r->Bottom -= 6;
+        } else if (m.Msg == win::WM_NCPAINT && WindowCanvas()) {
+            WindowCanvas()->Brush.Color = clRed;
+            WindowCanvas()->FillRect(Rect(0, 0, Width(), Height()));
+        }
+        TCustomControl::WndProc(m);
+    }
+    void Paint(TCanvas& c) override {
+        c.Brush.Color = clBlue;
+        c.FillRect(ClientRect());
+    }
+    void MouseDown(TMouseButton, TShiftState, int x, int y) override { downs.push_back({x, y}); }
+};
+
+TEST_F(Controls, NonClientFrameTakesItsWidthsAndThenTheBorderWidth) {
+    form->SetBounds(0, 0, 200, 150);
+    form->SetColor(clWhite);
+    auto* f = Add<TFramedControl>();
+    f->SetBorderWidth(2);
+    f->SetBounds(10, 10, 100, 80);
+    EXPECT_EQ(f->NonClientMargins(), Rect(5, 6, 7, 8));
+    EXPECT_EQ(f->ClientWidth(), 100 - 5 - 7);
+    EXPECT_EQ(f->ClientHeight(), 80 - 6 - 8);
+
+    auto* inner = new TPanel(form.get());
+    inner->SetBevelOuter(TBevelCut::bvNone);
+    inner->SetColor(clLime);
+    inner->SetParent(f);
+    inner->SetAlign(TAlign::alTop);
+    inner->SetHeight(10);
+    EXPECT_EQ(inner->BoundsRect(), Bounds(0, 0, 88, 10));  // client coordinates
+    EXPECT_EQ(inner->Widget()->geometry(), QRect(5, 6, 88, 10));
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 30), QPointF(20, 30), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f->Widget(), &press);
+    ASSERT_EQ(f->downs.size(), 1u);
+    EXPECT_EQ(f->downs[0], (TPoint{15, 24}));
+
+    std::string path = ::testing::TempDir() + "/vcl_nc.png";
+    GrabToPng(*form, path);
+    QImage img(QString::fromStdString(path));
+    EXPECT_EQ(FromQColor(img.pixelColor(10 + 1, 10 + 1)), clRed);       // frame
+    EXPECT_EQ(FromQColor(img.pixelColor(10 + 5, 10 + 30)), clBlue);     // client, left edge
+    EXPECT_EQ(FromQColor(img.pixelColor(10 + 4, 10 + 30)), clRed);
+    EXPECT_EQ(FromQColor(img.pixelColor(10 + 20, 10 + 6 + 5)), clLime);  // the child
+}
+
+}  // namespace

@@ -99,6 +99,10 @@ TEST(Form, ModalFormLeftOpenByTheTestIsCancelled) {
     vcl::testing::WhenModalShown([](TCustomForm&) {});
     EXPECT_EQ(dlg->ShowModal(), mrCancel);
     SetExceptionLogger(nullptr);
+    // A form already shown cannot become modal, as in VCL.
+    dlg->Show();
+    EXPECT_THROW(dlg->ShowModal(), std::logic_error);
+    EXPECT_TRUE(dlg->Visible());
 }
 
 TEST(Form, CloseQueryAndCaNoneKeepAModalFormOpen) {

@@ -2,9 +2,9 @@
 // The scripted run of the host (kshost --tour <out>): start the module, show
 // the home page, open each registered menu function, try an unregistered
 // code, stop. Each shown form is written as a PNG of the main window into
-// the output folder; message boxes are answered automatically and recorded,
-// and a window the module shows modally is logged and cancelled, so the run
-// never waits for a person.
+// the output folder; message boxes are recorded and answered automatically
+// (OK to a notice, No to a question), and a window the module shows modally
+// is logged and cancelled, so the run never waits for a person.
 //
 // Every step says what it did; the run is good only when every step did what
 // it should:

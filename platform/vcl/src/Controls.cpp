@@ -60,6 +60,19 @@ struct ControlAccess {
     static bool PaintsItself(TControl* c) { return c->PaintsItself(); }
     static void Paint(TControl* c, QWidget* w) {
         QPainter p(w);
+        auto* wc = dynamic_cast<TWinControl*>(c);
+        TRect nc = wc ? wc->FNonClient : TRect{};
+        if (nc.Left || nc.Top || nc.Right || nc.Bottom) {
+            TCanvas window(&p, w);
+            window.Font = c->Font();
+            window.Brush.Color = c->Color();
+            auto* cc = dynamic_cast<TCustomControl*>(c);
+            if (cc) cc->FWindowCanvas = &window;
+            SafeCall("WM_NCPAINT", [&] { c->Perform(win::WM_NCPAINT); });
+            if (cc) cc->FWindowCanvas = nullptr;
+            p.translate(nc.Left, nc.Top);
+            p.setClipRect(QRect(0, 0, wc->ClientWidth(), wc->ClientHeight()));
+        }
         TCanvas canvas(&p, w);
         canvas.Font = c->Font();
         canvas.Brush.Color = c->Color();
@@ -313,7 +326,7 @@ void TControl::SetParent(TWinControl* parent) {
         if (FParentShowHint) ParentShowHintChanged();
         if (QWidget* w = Widget()) w->setVisible(FVisible);
         UpdateAnchorRules();
-        parent->Realign();
+        parent->Realign(this);
     }
 }
 
@@ -323,8 +336,14 @@ void TControl::ApplyGeometry() {
     QWidget* w = Widget();
     if (!w) return;
     // A window's bounds are its client area on the screen (frames belong to
-    // the window system and differ between platforms).
-    w->setGeometry(FLeft, FTop, std::max(0, FWidth), std::max(0, FHeight));
+    // the window system and differ between platforms). A child sits in its
+    // parent's client area, past the parent's non-client frame.
+    int ox = 0, oy = 0;
+    if (FParent && !w->isWindow()) {
+        ox = FParent->FNonClient.Left;
+        oy = FParent->FNonClient.Top;
+    }
+    w->setGeometry(FLeft + ox, FTop + oy, std::max(0, FWidth), std::max(0, FHeight));
 }
 
 void TControl::SetBounds(int l, int t, int w, int h) {
@@ -343,7 +362,7 @@ void TControl::SetBounds(int l, int t, int w, int h) {
     UpdateAnchorRules();
     if (sized) Perform(win::WM_SIZE, win::SIZE_RESTORED, MakeLParam(w, h));
     if (moved) Perform(win::WM_MOVE, 0, MakeLParam(l, t));
-    if (FParent && (FAlign != TAlign::alNone || sized)) FParent->Realign();
+    if (FParent && (FAlign != TAlign::alNone || sized)) FParent->Realign(this);
 }
 
 void TControl::SetAlignedBounds(int l, int t, int w, int h) {
@@ -378,7 +397,9 @@ void TControl::UpdateAnchorRules() {
 TPoint TControl::ClientOrigin() const {
     QWidget* w = Widget();
     if (!w) return {FLeft, FTop};
-    QPoint p = w->mapToGlobal(QPoint(0, 0));
+    QPoint origin(0, 0);
+    if (auto* wc = dynamic_cast<const TWinControl*>(this)) origin = QPoint(wc->FNonClient.Left, wc->FNonClient.Top);
+    QPoint p = w->mapToGlobal(origin);
     return {p.x(), p.y()};
 }
 TPoint TControl::ScreenToClient(TPoint p) const {
@@ -393,7 +414,7 @@ TPoint TControl::ClientToScreen(TPoint p) const {
 void TControl::SetAlign(TAlign a) {
     if (a == FAlign) return;
     FAlign = a;
-    if (FParent) FParent->Realign();
+    if (FParent) FParent->Realign(this);
 }
 
 void TControl::SetAnchors(TAnchors a) {
@@ -423,7 +444,7 @@ void TControl::SetVisible(bool v) {
     if (QWidget* w = Widget())
         if (FParent) w->setVisible(v);
     Perform(CM_VISIBLECHANGED, v ? 1 : 0);
-    if (FParent) FParent->Realign();
+    if (FParent) FParent->Realign(this);
 }
 
 bool TControl::Showing() const {
@@ -670,6 +691,7 @@ bool TControl::QtEvent(QEvent* e, const std::function<bool(QEvent*)>& base) {
             TShiftState s = ShiftFromQt(me->modifiers(), me->buttons() | me->button());
             detail::SetCurrentShift(s);
             QPoint p = me->position().toPoint();
+            if (auto* wc = dynamic_cast<TWinControl*>(this)) p -= QPoint(wc->FNonClient.Left, wc->FNonClient.Top);
             UINT msg = 0;
             bool left = me->button() == Qt::LeftButton, right = me->button() == Qt::RightButton;
             if (e->type() == QEvent::MouseButtonPress) msg = left ? WM_LBUTTONDOWN : right ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
@@ -687,6 +709,7 @@ bool TControl::QtEvent(QEvent* e, const std::function<bool(QEvent*)>& base) {
             TShiftState s = ShiftFromQt(me->modifiers(), me->buttons());
             detail::SetCurrentShift(s);
             QPoint p = me->position().toPoint();
+            if (auto* wc = dynamic_cast<TWinControl*>(this)) p -= QPoint(wc->FNonClient.Left, wc->FNonClient.Top);
             AliveGuard alive{Widget(), this};
             bool r = base(e);
             if (alive) Perform(WM_MOUSEMOVE, MouseKeys(s), MakeLParam(p.x(), p.y()));
@@ -828,6 +851,18 @@ bool TWinControl::ContainsControl(const TControl* c) const {
 
 void TWinControl::SetBorderWidth(int v) {
     FBorderWidth = std::max(0, v);
+    FrameChanged();
+    Realign();
+    Invalidate();
+}
+
+void TWinControl::FrameChanged() {
+    TRect r{0, 0, FWidth, FHeight};
+    Perform(win::WM_NCCALCSIZE, 0, reinterpret_cast<LPARAM>(&r));
+    TRect nc{std::max(0, r.Left), std::max(0, r.Top), std::max(0, FWidth - r.Right), std::max(0, FHeight - r.Bottom)};
+    if (nc == FNonClient) return;
+    FNonClient = nc;
+    for (TControl* c : FControls) c->ApplyGeometry();
     Realign();
     Invalidate();
 }
@@ -848,7 +883,7 @@ void TWinControl::SetBevelWidth(int v) {
 }
 
 void TWinControl::AdjustClientRect(TRect& r) const {
-    int frame = FBorderWidth;
+    int frame = BorderWidthIsNonClient() ? 0 : FBorderWidth;
     if (FBevelOuter != TBevelCut::bvNone) frame += FBevelWidth;
     if (FBevelInner != TBevelCut::bvNone) frame += FBevelWidth;
     InflateRect(r, -frame, -frame);
@@ -864,7 +899,7 @@ void TWinControl::Loaded() {
     Realign();
 }
 
-void TWinControl::Realign() {
+void TWinControl::Realign(TControl* aControl) {
     if (FComponentState & csDestroying) return;
     if (FAlignDisabled > 0 || FAligning || (FComponentState & csLoading)) {
         FAlignPending = true;
@@ -874,13 +909,16 @@ void TWinControl::Realign() {
     TRect r = ClientRect();
     AdjustClientRect(r);
     FAligning = true;
+    FAlignControl = aControl && aControl->FParent == this ? aControl : nullptr;
     try {
         AlignControls(r);
     } catch (...) {
         FAligning = false;
+        FAlignControl = nullptr;
         throw;
     }
     FAligning = false;
+    FAlignControl = nullptr;
     if (FAlignPending) {
         // A child changed size during the pass (auto-size): one more pass settles it.
         FAlignPending = false;
@@ -914,35 +952,28 @@ void TWinControl::AlignControls(TRect& rect) {
         c->SetAlignedBounds(l, t, w, h);
     }
 
-    auto visibleWith = [&](TAlign a) {
-        std::vector<TControl*> v;
-        for (TControl* c : FControls)
-            if (c->FAlign == a && c->FVisible) v.push_back(c);
-        return v;
+    // VCL's order: the control that asked first, then each other child in
+    // insertion order goes before the first one it lies "before".
+    auto insertBefore = [](TControl* c1, TControl* c2, TAlign a) {
+        switch (a) {
+            case TAlign::alTop: return c1->FTop < c2->FTop;
+            case TAlign::alBottom: return c1->FTop + c1->FHeight >= c2->FTop + c2->FHeight;
+            case TAlign::alLeft: return c1->FLeft < c2->FLeft;
+            case TAlign::alRight: return c1->FLeft + c1->FWidth >= c2->FLeft + c2->FWidth;
+            default: return false;
+        }
     };
     const TAlign order[] = {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient,
                             TAlign::alCustom};
     for (TAlign a : order) {
-        std::vector<TControl*> list = visibleWith(a);
-        // By position; ties keep the order in which the controls were inserted.
-        switch (a) {
-            case TAlign::alTop:
-                std::stable_sort(list.begin(), list.end(), [](TControl* x, TControl* y) { return x->FTop < y->FTop; });
-                break;
-            case TAlign::alBottom:
-                std::stable_sort(list.begin(), list.end(), [](TControl* x, TControl* y) {
-                    return x->FTop + x->FHeight > y->FTop + y->FHeight;
-                });
-                break;
-            case TAlign::alLeft:
-                std::stable_sort(list.begin(), list.end(), [](TControl* x, TControl* y) { return x->FLeft < y->FLeft; });
-                break;
-            case TAlign::alRight:
-                std::stable_sort(list.begin(), list.end(), [](TControl* x, TControl* y) {
-                    return x->FLeft + x->FWidth > y->FLeft + y->FWidth;
-                });
-                break;
-            default: break;
+        std::vector<TControl*> list;
+        TControl* first = FAlignControl;
+        if (first && first->FAlign == a && first->FVisible) list.push_back(first);
+        for (TControl* c : FControls) {
+            if (c == first || c->FAlign != a || !c->FVisible) continue;
+            size_t j = 0;
+            while (j < list.size() && !insertBefore(c, list[j], a)) ++j;
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(j), c);
         }
         for (TControl* c : list) {
             int w = c->FWidth, h = c->FHeight;
@@ -1072,7 +1103,14 @@ void TWinControl::DefaultHandler(TMessage& m) {
             DoEnter();
             return;
         case WM_KILLFOCUS: DoExit(); return;
+        case WM_NCCALCSIZE:
+            if (m.LParam && BorderWidthIsNonClient()) {
+                auto* r = reinterpret_cast<TRect*>(m.LParam);
+                InflateRect(*r, -FBorderWidth, -FBorderWidth);
+            }
+            return;
         case WM_SIZE:
+            FrameChanged();
             Realign();
             Resize();
             return;

@@ -360,8 +360,7 @@ void TCustomForm::Close() {
 }
 
 TModalResult TCustomForm::ShowModal() {
-    if (FModalLoop) throw std::logic_error("Cannot make a visible window modal");
-    if (FVisible && !Docked()) Hide();
+    if (FModalLoop || (FVisible && !Docked())) throw std::logic_error("Cannot make a visible window modal");
     QPointer<QWidget> alive(Widget());
     FModalResult = mrNone;
     TTaskWindowList disabled(Widget());
@@ -388,6 +387,7 @@ TModalResult TCustomForm::ShowModal() {
     }
     TCloseAction action = TCloseAction::caHide;
     while (FormAlive(alive, this)) {
+        if (Application().Terminated()) FModalResult = mrCancel;
         if (FModalResult == mrNone && FVisible) loop.exec();
         if (!FormAlive(alive, this)) break;
         if (Application().Terminated()) FModalResult = mrCancel;

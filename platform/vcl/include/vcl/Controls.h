@@ -325,6 +325,17 @@ public:
 
     int BorderWidth() const { return FBorderWidth; }
     void SetBorderWidth(int v);
+
+    // Non-client area: WM_NCCALCSIZE (LParam points to a TRect, the window
+    // rectangle {0, 0, Width, Height}) narrows it to the client area; by
+    // default BorderWidth is taken off all four sides. Children and client
+    // coordinates start at the client area; WM_NCPAINT draws the frame
+    // (WindowCanvas of TCustomControl). FrameChanged asks again.
+    void FrameChanged();
+    // Widths of the non-client frame on each side.
+    TRect NonClientMargins() const { return FNonClient; }
+    int ClientWidth() const override { return std::max(0, FWidth - FNonClient.Left - FNonClient.Right); }
+    int ClientHeight() const override { return std::max(0, FHeight - FNonClient.Top - FNonClient.Bottom); }
     TBevelCut BevelInner() const { return FBevelInner; }
     TBevelCut BevelOuter() const { return FBevelOuter; }
     int BevelWidth() const { return FBevelWidth; }
@@ -334,7 +345,9 @@ public:
 
     // Runs the align engine on the children now (or when the last
     // EnableAlign comes, inside a DisableAlign bracket).
-    void Realign();
+    // `aControl` is the child whose change asked for the pass: it goes first
+    // among the children of its Align, the others by position (VCL's rule).
+    void Realign(TControl* aControl = nullptr);
     void DisableAlign() { ++FAlignDisabled; }
     void EnableAlign();
     // The area left to the children: the client rect less frames.
@@ -382,7 +395,12 @@ protected:
     virtual void KeyPress(char32_t& key);
     void ApplyColor() override;
 
+    // Whether the default WM_NCCALCSIZE takes BorderWidth off (panels keep
+    // their border inside the client area and paint it there).
+    virtual bool BorderWidthIsNonClient() const { return true; }
+
     std::vector<TControl*> FControls;
+    TRect FNonClient;  // margins: Left, Top, Right, Bottom widths
     HWND FHandle = nullptr;
     int FBorderWidth = 0;
     TBevelCut FBevelInner = TBevelCut::bvNone;
@@ -391,6 +409,7 @@ protected:
     int FAlignDisabled = 0;
     bool FAlignPending = false;
     bool FAligning = false;
+    TControl* FAlignControl = nullptr;
 };
 
 // A windowless control that paints itself (Paint + OnPaint).
@@ -412,7 +431,10 @@ protected:
 class TCustomControl : public TWinControl {
 public:
     explicit TCustomControl(TComponent* AOwner);
+    // In client coordinates, during Paint/OnPaint.
     TCanvas* Canvas() const { return FCanvas; }
+    // The whole window (frame included), during WM_NCPAINT.
+    TCanvas* WindowCanvas() const { return FWindowCanvas; }
     TNotifyEvent OnPaint;
 
 protected:
@@ -420,6 +442,7 @@ protected:
     bool PaintsItself() const override { return true; }
     void Paint(TCanvas& canvas) override;
     TCanvas* FCanvas = nullptr;
+    TCanvas* FWindowCanvas = nullptr;
     friend struct detail::ControlAccess;
 };
 

@@ -25,6 +25,7 @@ public:
 protected:
     void Paint(TCanvas& canvas) override;
     void TextChanged() override { Invalidate(); }
+    bool BorderWidthIsNonClient() const override { return false; }
     TAlignment FAlignment = TAlignment::taCenter;
     TBorderStyle FBorderStyle = TBorderStyle::bsNone;
 };

@@ -12,11 +12,25 @@ bool IsNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
+// True when text[at] is a "&" that starts the next item of a URL query
+// ("&name="). Any other "&" (an escape such as "&eq%", or a character of the
+// secret itself) belongs to the value.
+bool StartsQueryItem(const std::string& text, size_t at) {
+    size_t k = at + 1;
+    while (k < text.size() && IsNameChar(text[k])) ++k;
+    return k > at + 1 && k < text.size() && text[k] == '=';
+}
+
 }  // namespace
 
 bool IsSecretKey(const std::string& name) {
-    static const char* const kExact[] = {"txmm", "mm", "pwd", "passwd", "password", "yzm", "smscode",
-                                         "captchcode", "token", "ticket", "dzswj_tgc", "secret"};
+    // Pass-passwords, passwords, tokens and SMS codes ("ValidateCode" of the
+    // registration and tax-handler steps, "yzm"/"dxyzm" of the online login).
+    static const char* const kExact[] = {"txmm",       "mm",        "newmm",      "oldmm",     "pwd",
+                                         "passwd",     "password",  "pin",        "yzm",       "dxyzm",
+                                         "smscode",    "sms_code",  "validatecode", "validcode", "verifycode",
+                                         "checkcode",  "captchcode", "token",     "ticket",    "dzswj_tgc",
+                                         "secret"};
     const std::string u = UpperCaseA(name);
     for (const char* k : kExact)
         if (u == UpperCaseA(k)) return true;
@@ -48,7 +62,7 @@ std::string MaskSecrets(const std::string& text) {
             // parameter item or query: the value runs to ";", "&", a quote or a line end
             size_t v = k + 1, ve = v;
             while (ve < n && text[ve] != ';' && text[ve] != '"' && text[ve] != '\r' && text[ve] != '\n') {
-                if (text[ve] == '&' && text.compare(ve, 4, "&eq%") != 0 && text.compare(ve, 5, "&lim%") != 0) break;
+                if (text[ve] == '&' && StartsQueryItem(text, ve)) break;
                 ++ve;
             }
             out.append(text, e, v - e);

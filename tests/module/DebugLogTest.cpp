@@ -157,11 +157,26 @@ TEST_F(DebugLog, PublishedComponentGetsMaskedMessagesUnlessDisabled) {
 }
 
 TEST(LogMask, KeysAndForms) {
-    EXPECT_EQ(frame::MaskSecrets("a=1;TXMM=x;b=2"), "a=1;TXMM=******;b=2");
-    EXPECT_EQ(frame::MaskSecrets("txmm=;b=2"), "txmm=;b=2");
-    EXPECT_EQ(frame::MaskSecrets("mmx=1;xmm=2"), "mmx=1;xmm=2");
-    EXPECT_EQ(frame::MaskSecrets("{\"password\": \"a\\\"b\", \"n\": 1}"), "{\"password\": \"******\", \"n\": 1}");
-    EXPECT_EQ(frame::MaskSecrets("{\"yzm\":123456}"), "{\"yzm\":******}");
+    const struct {
+        const char* text;
+        const char* masked;
+    } cases[] = {
+        {"a=1;TXMM=x;b=2", "a=1;TXMM=******;b=2"},
+        {"txmm=;b=2", "txmm=;b=2"},
+        {"mmx=1;xmm=2", "mmx=1;xmm=2"},
+        {"{\"password\": \"a\\\"b\", \"n\": 1}", "{\"password\": \"******\", \"n\": 1}"},
+        {"{\"yzm\":123456}", "{\"yzm\":******}"},
+        // a "&" inside a parameter value is part of the secret; only "&name=" ends a query value
+        {"sh=1;txmm=ab&cd;qymc=x", "sh=1;txmm=******;qymc=x"},
+        {"?a=1&password=p&q&x=2", "?a=1&password=******&x=2"},
+        {"mm=a&eq%b&lim%c;d=1", "mm=******;d=1"},
+        // SMS codes of the registration and tax-handler steps
+        {"{\"Phone\":\"138\",\"ValidateCode\":\"123456\"}", "{\"Phone\":\"138\",\"ValidateCode\":\"******\"}"},
+        {"bsyinfo={\"mobile\":\"138\",\"validatecode\":\"654321\"}",
+         "bsyinfo={\"mobile\":\"138\",\"validatecode\":\"******\"}"},
+        {"dxyzm=778899;a=1", "dxyzm=******;a=1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(frame::MaskSecrets(c.text), c.masked) << c.text;
     EXPECT_TRUE(frame::IsSecretKey("AccessToken"));
     EXPECT_TRUE(frame::IsSecretKey("newTxmm"));
     EXPECT_FALSE(frame::IsSecretKey("qymc"));

@@ -1,12 +1,16 @@
 // The module's own service table and its three exports.
 
+#include "frame/DebugLog.h"
 #include "frame/ModuleServices.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <modulelib/HostState.h>
 #include <support/AppFolder.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -17,7 +21,22 @@ TEST(ModuleServices, EmptyTableAnswersNotRegistered) {
     EXPECT_EQ(error, "Foo.svr服务不存在或尚未注册！");
 }
 
-TEST(ModuleServices, InitInOrderFinalInReverseAndFailuresDoNotStopTheLoop) {
+// Logs go to the application folder of the test, never next to the program.
+class ModuleServicesLog : public testing::Test {
+protected:
+    void SetUp() override {
+        modulelib::host::Reset();
+        modulelib::host::SetAppPath(app.Path());
+    }
+    void TearDown() override { modulelib::host::Reset(); }
+    std::string Log() const {
+        std::ifstream in(frame::NativeTraceFile());
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    kstest::AppFolder app;
+};
+
+TEST_F(ModuleServicesLog, InitInOrderFinalInReverseAndFailuresDoNotStopTheLoop) {
     std::string trail;
     auto& init = frame::ServicesInitList();
     auto& fin = frame::ServicesFinalList();
@@ -26,6 +45,9 @@ TEST(ModuleServices, InitInOrderFinalInReverseAndFailuresDoNotStopTheLoop) {
     frame::ServicesInit();
     frame::ServicesFinal();
     EXPECT_EQ(trail, "i0i2f2f0");
+    const std::string log = Log();
+    EXPECT_NE(log.find("boom[ServicesInit_50F165E61988]ServicesInitList[1]"), std::string::npos) << log;
+    EXPECT_NE(log.find("boom[ServicesFinal_50F165E61988]ServicesFinalList[1]"), std::string::npos) << log;
     init.clear();
     fin.clear();
 }
@@ -38,7 +60,7 @@ TEST(ModuleServices, CopyToBufferCutsOnACharacterBoundary) {
     EXPECT_STREQ(buf, "abc");
 }
 
-TEST(ModuleServices, ExportsOfTheModuleLibrary) {
+TEST_F(ModuleServicesLog, ExportsOfTheModuleLibrary) {
     const std::string path = kstest::LibDir() + "/libksMainView.so";
     void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(h, nullptr) << dlerror();

@@ -173,3 +173,41 @@ TEST(Align, NothingAlignsWhileLoadingAndLoadedAlignsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Align, TheControlBeingAlignedGoesFirstAmongEqualPositions) {
+    Owned<TForm> form(Create<TForm>(nullptr));
+    form->SetBounds(0, 0, 200, 300);
+    auto* first = new TPanel(form.get());
+    first->SetParent(form.get());
+    first->SetBounds(0, 0, 10, 30);
+    first->SetAlign(TAlign::alTop);
+    // A second top panel made at run time with Top 0 goes above the first...
+    auto* second = new TPanel(form.get());
+    second->SetParent(form.get());
+    second->SetBounds(0, 0, 10, 40);
+    second->SetAlign(TAlign::alTop);
+    EXPECT_EQ(second->BoundsRect(), Bounds(0, 0, 200, 40));
+    EXPECT_EQ(first->BoundsRect(), Bounds(0, 40, 200, 30));
+    // ...and one placed below the others stays below.
+    auto* third = new TPanel(form.get());
+    third->SetParent(form.get());
+    third->SetBounds(0, 1000, 10, 20);
+    third->SetAlign(TAlign::alTop);
+    EXPECT_EQ(third->BoundsRect(), Bounds(0, 70, 200, 20));
+    // Bottom panels tied on their bottom edge: the later one sits at the edge.
+    form->DisableAlign();
+    auto* b1 = new TPanel(form.get());
+    auto* b2 = new TPanel(form.get());
+    for (TPanel* b : {b1, b2}) {
+        b->SetParent(form.get());
+        b->SetBounds(0, 280, 10, 20);
+        b->SetAlign(TAlign::alBottom);
+    }
+    form->EnableAlign();
+    EXPECT_EQ(b2->BoundsRect(), Bounds(0, 280, 200, 20));
+    EXPECT_EQ(b1->BoundsRect(), Bounds(0, 260, 200, 20));
+}
+
+}  // namespace

@@ -315,3 +315,55 @@ TEST_F(Controls, NonClientFrameTakesItsWidthsAndThenTheBorderWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Controls, SplitterDragResizesTheControlBesideIt) {
+    form->SetBounds(0, 0, 400, 200);
+    form->DisableAlign();
+    auto* left = Add<TPanel>();
+    left->SetBounds(0, 0, 100, 200);
+    left->SetAlign(TAlign::alLeft);
+    auto* split = Add<TSplitter>();
+    split->SetBounds(100, 0, 3, 200);
+    split->SetAlign(TAlign::alLeft);
+    auto* client = Add<TPanel>();
+    client->SetAlign(TAlign::alClient);
+    form->EnableAlign();
+    ASSERT_EQ(split->FindResizeControl(), left);
+    auto send = [&](QEvent::Type t, int x, Qt::MouseButtons b) {
+        QMouseEvent e(t, QPointF(x, 50), QPointF(x, 50), Qt::LeftButton, b, Qt::NoModifier);
+        QApplication::sendEvent(split->Widget(), &e);
+    };
+    int moved = 0;
+    split->OnMoved = [&](TObject*) { ++moved; };
+    send(QEvent::MouseButtonPress, 1, Qt::LeftButton);
+    send(QEvent::MouseMove, 31, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 31, Qt::NoButton);
+    EXPECT_EQ(left->Width(), 130);
+    EXPECT_EQ(split->Left(), 130);
+    EXPECT_EQ(client->Left(), 133);
+    EXPECT_EQ(moved, 1);
+    // Never below MinSize.
+    send(QEvent::MouseButtonPress, 1, Qt::LeftButton);
+    send(QEvent::MouseMove, -500, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, -500, Qt::NoButton);
+    EXPECT_EQ(left->Width(), split->MinSize);
+}
+
+TEST_F(Controls, ScrollBoxRangeCoversItsChildren) {
+    form->SetBounds(0, 0, 300, 300);
+    form->Show();
+    auto* box = Add<TScrollBox>();
+    box->SetBorderStyle(TBorderStyle::bsNone);
+    box->SetBounds(0, 0, 100, 100);
+    auto* far = new TPanel(form.get());
+    far->SetParent(box);
+    far->SetBounds(0, 300, 50, 40);
+    vcl::testing::ProcessEvents();
+    EXPECT_GE(far->Widget()->parentWidget()->height(), 340);
+    box->ScrollInView(far);
+    EXPECT_GT(box->VertPosition(), 0);
+}
+
+}  // namespace

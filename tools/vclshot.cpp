@@ -76,7 +76,8 @@ public:
         pnlBottom->SetAlign(TAlign::alBottom);
         auto* btnOk = Make<xphollin::TModalSpeedButton>(this, pnlBottom, "btnOk");
         btnOk->SetCaption("确定");
-        UseFont(*btnOk, -13);
+        btnOk->SetColor(11761988);
+        UseFont(*btnOk, -13, clWhite);
         btnOk->SetBounds(470, 10, 90, 28);
         auto* btnCancel = Make<TButton>(this, pnlBottom, "btnCancel");
         btnCancel->SetCaption("取消");

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QPointer>
+#include <QWidget>
 
 #include <modulelib/HostState.h>
 #include <vcl/Forms.h>
@@ -33,6 +35,13 @@ std::string NotFoundText(const std::string& funcCode) {
 
 std::vector<std::string> ProbeMenuCodes(MainFrame& frame, ModuleHost& module) {
     std::vector<std::string> found;
+    const std::string currentFunc = modulelib::GetCurFuncCode();
+    // A form handed over while probing is neither docked nor shown (so no
+    // page starts loading) and is freed once the export has returned.
+    std::vector<std::pair<vcl::TForm*, QPointer<QWidget>>> handed;
+    host::SetFormShowHandler([&handed](const host::FormShowCall& call) {
+        if (call.Form) handed.emplace_back(call.Form, QPointer<QWidget>(call.Form->Widget()));
+    });
     GuardModals(frame);
     host::MessageBoxResponder silent = [](const host::MessageBoxRecord& box) {
         return (box.Buttons == modulelib::kMbYesNo || box.Buttons == modulelib::kMbYesNoCancel)
@@ -41,16 +50,19 @@ std::vector<std::string> ProbeMenuCodes(MainFrame& frame, ModuleHost& module) {
     };
     for (const auto& code : KnownFuncCodes()) {
         host::SetMessageBoxResponder(silent);
-        const size_t before = host::FormShowCalls().size();
+        handed.clear();
         const bool ok = module.ShowMenuView(frame.Handle(), nullptr, code);
-        const auto shows = host::FormShowCalls();
-        for (size_t i = before; i < shows.size(); ++i) {
-            const int page = frame.IndexOfForm(shows[i].Form);
-            if (page >= 0) frame.ClosePage(page);
-        }
+        const bool gotForm = !handed.empty();
+        for (auto& [form, widget] : handed)
+            if (widget) form->Free();
+        handed.clear();
         FlushEvents();
-        if (ok && shows.size() > before) found.push_back(code);
+        if (ok && gotForm) found.push_back(code);
     }
+    // The frame takes the forms again, and the host's current function is
+    // what it was before.
+    frame.InstallAsHost();
+    host::SetCurFuncCode(currentFunc);
     host::SetMessageBoxResponder({});
     vcl::testing::ClearModalActions();
     return found;

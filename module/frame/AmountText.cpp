@@ -36,7 +36,27 @@ Decimal ParseDecimal(const std::string& text) {
         ++i;
         while (i < s.size() && s[i] >= '0' && s[i] <= '9') fracPart += s[i++];
     }
-    if (i != s.size() || (intPart.empty() && fracPart.empty()))
+    const bool noDigits = intPart.empty() && fracPart.empty();
+    // An exponent ("1e-8", "1.5E+3", as numbers are written for very small or
+    // large values) moves the decimal point within the digits.
+    if (!noDigits && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t k = i + 1;
+        bool negExp = false;
+        if (k < s.size() && (s[k] == '-' || s[k] == '+')) negExp = s[k++] == '-';
+        std::string expDigits;
+        while (k < s.size() && s[k] >= '0' && s[k] <= '9') expDigits += s[k++];
+        if (!expDigits.empty() && expDigits.size() <= 3) {
+            const int exp = std::stoi(expDigits);
+            std::string digits = intPart + fracPart;
+            long point = long(intPart.size()) + (negExp ? -exp : exp);
+            if (point < 0) { digits.insert(0, size_t(-point), '0'); point = 0; }
+            if (size_t(point) > digits.size()) digits.append(size_t(point) - digits.size(), '0');
+            intPart = digits.substr(0, size_t(point));
+            fracPart = digits.substr(size_t(point));
+            i = k;
+        }
+    }
+    if (i != s.size() || noDigits)
         throw rtl::EConvertError("“" + text + "”不是有效的金额");
     while (fracPart.size() < 3) fracPart += '0';
     // All digits as one number of fen, then round on the third decimal.

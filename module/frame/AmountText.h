@@ -2,7 +2,8 @@
 // Text routines for amounts and small texts: the amount in Chinese capital
 // numerals, the "#,##0.00" money text, line-break removal and GUID text.
 // Amounts are worked on as decimal text (never through binary floating
-// point), rounded to the fen with halves away from zero.
+// point; an exponent such as "1e-8" is applied to the digits), rounded to the
+// fen with halves away from zero.
 
 #include <string>
 

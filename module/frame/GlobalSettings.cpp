@@ -111,10 +111,8 @@ std::string ModuleSubAppCode() {
 }
 
 std::string ModuleSubAppPath() {
-    if (const auto* info = ModuleSubAppInfo()) {
-        std::string p = modulelib::GetSubAppPath(info->Code);
-        if (!p.empty()) return p;
-    }
+    std::string p = modulelib::GetSubAppPath(ModuleSubAppCode());
+    if (!p.empty()) return p;
     return WithSlash(fs::path(ModuleFileName()).parent_path().string());
 }
 

@@ -53,7 +53,7 @@ win::HINSTANCE ModuleInstance();
 const modulelib::TSubAppInfo* ModuleSubAppInfo();
 // That record's code, else the host's current code.
 std::string ModuleSubAppCode();
-// That sub-application's folder (from the host), else the module file's folder.
+// The folder the host reports for that code, else the module file's folder.
 std::string ModuleSubAppPath();
 // The record's 32-bit value that the base forms keep (0 without a record).
 int32_t ModuleSubAppInfoValue();

@@ -1,5 +1,6 @@
 #include "frame/ParamStrings.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -157,6 +158,7 @@ void* LocalGetMem(std::size_t size, bool& ok) {
     ok = true;
     if (size == 0) return nullptr;
     constexpr size_t kHeader = 16;  // keeps the caller's address aligned
+    if (size > SIZE_MAX - kHeader) { ok = false; return nullptr; }
     auto* raw = static_cast<unsigned char*>(std::calloc(1, size + kHeader));
     if (!raw) { ok = false; return nullptr; }
     std::memcpy(raw, &size, sizeof size);

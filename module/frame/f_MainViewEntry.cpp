@@ -195,6 +195,7 @@ bool THostParamBuffer::Write(const std::string& text) {
 // ---- library load and unload ----
 
 void ModuleLoad() {
+    EnsureModuleTempFolder();
     InitServiceLibFromClass();
     if (GetServiceFactory()) return;
     const std::string folder = modulelib::GetSubAppPath(modulelib::GetCurSubAppCode());
@@ -407,15 +408,18 @@ bool ShowMenuView(win::HWND hostWindow, vcl::TWinControl* parent, THostParamBuff
     }
     controls::Tf_frmKSBase* form = formClass.Create(&vcl::Application());
     TrackForm(form);
+    std::string caption;
     try {
         form->SetFuncParams(params.Text());
+        // Taken before the hand-over: the host may close the page at once.
+        caption = form->Caption();
         modulelib::ModuleFormShowProc(parent, form, params.Text(), 0, 0, 0, 1);
     } catch (...) {
         // A form the host never got is not left behind.
         form->Free();
         throw;
     }
-    RecordHotSpot(form->Caption(), code, "菜单导航");
+    RecordHotSpot(caption, "", "菜单导航");
     return true;
 }
 
@@ -474,7 +478,7 @@ bool OpenChannelView(win::HWND hostWindow, vcl::TWinControl* parent, THostParamB
         DLLSendMsgStrEx(3027, regionText, 1024, true);
     }
     params.Write(text);
-    RecordHotSpot(caption, channel, "频道切换");
+    RecordHotSpot(caption, "", "频道切换");
     return result;
 }
 
@@ -571,7 +575,9 @@ void ExcuteHeronEvent(const std::string& params) {
         }
     }
     const std::string rdcjName = GetParamValue(params, "rdcjName");
-    if (!rdcjName.empty()) RecordHotSpot("小青鹭", "", rdcjName);
+    // The function name is the assistant's, the menu name the event's (as for
+    // "菜单导航" and "频道切换").
+    if (!rdcjName.empty()) RecordHotSpot(rdcjName, "", "小青鹭");
 }
 
 // ---- checks of outside input ----

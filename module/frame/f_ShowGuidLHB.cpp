@@ -51,8 +51,10 @@ void ShowGuideWindow() {
     if (PlatformManager()->GetAreaCode().rfind("4403", 0) == 0) return;
     if (ReadUserConfig("BSZTC", "Enabled", "0") == "1") return;
     auto form = vcl::MakeOwned<Tfrm_ShowGuidLHB>(nullptr);
-    const std::string picture = modulelib::GetSubAppPath("B1") + kGuidePictureFile;
-    if (!modulelib::GetSubAppPath("B1").empty() && win::FileExists(picture)) form->LoadGuidePicture(picture);
+    // The folders of the picture are found whatever the case of their names.
+    const std::string folder = modulelib::GetSubAppPath("B1");
+    const std::string picture = folder.empty() ? std::string() : win::ResolvePath(folder, kGuidePictureFile);
+    if (!picture.empty() && win::FileExists(picture)) form->LoadGuidePicture(picture);
     form->ShowModal();
     WriteUserConfig("BSZTC", "Enabled", "1");
 }

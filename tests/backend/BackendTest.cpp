@@ -231,10 +231,14 @@ TEST_F(BackendTest, LoggedCallsNeverHoldSecretValues) {
     rest->SetLogRequests(true);
     rest->SetLogReplies(true);
     rest->Get(kAgency, {"type", "bsy", "password", secret, "txmm", secret, "yzm", secret, "token", secret, "bsyinfo",
-                        R"({"name":"n","mobile":"1","validatecode":")" + secret + R"("})"});
+                        R"({"name":"n","mobile":"1","validatecode":")" + secret + R"("})",
+                        "funParams", "sh=1;txmm=" + secret + ";qymc=A"});
     ComPtr<ISOService> so = Create<ISOService>("svrlib://servicelib/SOService.svr", IID_ISOService);
     backend::SetAnswer("CloudService.svr", "*", R"({"token":")" + secret + R"("})");
     rest->Post("svrlib://qnportal.kestra/CloudService.svr", so->SO(R"({"password":{"mm":")" + secret + R"("}})").get());
+    // JSON and parameter strings carried as text inside the body are masked inside too
+    rest->Post("svrlib://qnportal.kestra/CloudService.svr",
+               so->SO(R"({"data":"{\"txmm\":\")" + secret + R"(\"}","list":["Mm=)" + secret + R"(;zh=u"]})").get());
     bool sawRestful = false;
     for (const auto& line : host::LogLines()) {
         if (line.Text.find("[restful]") != std::string::npos) sawRestful = true;

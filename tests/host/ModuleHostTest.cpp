@@ -109,9 +109,26 @@ TEST_F(ModuleHostTest, HomePageIsDockedAndMenuCodesAreShown) {
     EXPECT_EQ(modulelib::GetCurFuncCode(), "B1001-03");
     EXPECT_EQ(host::FormShowCalls().back().Params, "a=1;");
     EXPECT_EQ(frame_->PageCount(), 2);
-    // Probing finds the one registered code and leaves no page of it behind.
+    // Probing finds the registered codes and leaves nothing behind: no page
+    // docked on the way, every form it was handed freed, no message box for
+    // a person, the current function code as it was, the frame the host again.
+    const int components = vcl::Application().ComponentCount();
+    const size_t boxes = host::MessageBoxes().size();
+    bool asked = false;
+    host::SetMessageBoxResponder([&](const host::MessageBoxRecord&) {
+        asked = true;
+        return int(modulelib::kIdOk);
+    });
+    frame_->ClearLog();
     EXPECT_EQ(kshost::ProbeMenuCodes(*frame_, *module_), (std::vector<std::string>{"B1001-03", "B1001-05"}));
+    EXPECT_FALSE(asked);
+    EXPECT_GT(host::MessageBoxes().size(), boxes) << "unregistered codes were answered silently";
     EXPECT_EQ(frame_->PageCount(), 2);
+    EXPECT_EQ(vcl::Application().ComponentCount(), components);
+    for (const auto& line : frame_->LogLines()) EXPECT_EQ(line.find("form docked"), std::string::npos) << line;
+    EXPECT_EQ(modulelib::GetCurFuncCode(), "B1001-03");
+    ASSERT_TRUE(module_->ShowMenuView(frame_->Handle(), nullptr, "B1001-03"));
+    EXPECT_EQ(frame_->PageCount(), 3);
 }
 
 TEST_F(ModuleHostTest, TourOverAStandInModuleDoesEveryStep) {

@@ -50,6 +50,10 @@ TEST(CapitalAmount, EmptyAndBadInput) {
     EXPECT_THROW(frame::CapitalAmount("12a"), rtl::EConvertError);
     EXPECT_THROW(frame::CapitalAmount("1,000"), rtl::EConvertError);
     EXPECT_THROW(frame::CapitalAmount("."), rtl::EConvertError);
+    EXPECT_THROW(frame::CapitalAmount("1e"), rtl::EConvertError);
+    EXPECT_THROW(frame::CapitalAmount("e5"), rtl::EConvertError);
+    EXPECT_THROW(frame::CapitalAmount("1e5000"), rtl::EConvertError);
+    EXPECT_EQ(frame::CapitalAmount("1.05e2"), "壹佰零伍元整");
     // thirteen integer digits fit the unit table, fourteen do not
     EXPECT_NO_THROW(frame::CapitalAmount("9999999999999"));
     EXPECT_THROW(frame::CapitalAmount("10000000000000"), rtl::EConvertError);
@@ -67,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(Amounts, Money, testing::Values(
     Case{"1234567.891", "1,234,567.89"},
     Case{"-1234.5", "-1,234.50"},
     Case{"999.995", "1,000.00"},
-    Case{"12", "12.00"}));
+    Case{"12", "12.00"},
+    // numbers written with an exponent
+    Case{"1e-8", "1e-8"},
+    Case{"1.5E+3", "1,500.00"},
+    Case{"1.2345e21", "1,234,500,000,000,000,000,000.00"},
+    Case{"-2.5e-1", "-0.25"}));
 
 TEST(TextRoutines, RemoveLineBreaksAndGuid) {
     EXPECT_EQ(frame::RemoveLineBreaks("a\r\nb\nc\r"), "abc");

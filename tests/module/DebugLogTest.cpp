@@ -175,6 +175,14 @@ TEST(LogMask, KeysAndForms) {
         {"bsyinfo={\"mobile\":\"138\",\"validatecode\":\"654321\"}",
          "bsyinfo={\"mobile\":\"138\",\"validatecode\":\"******\"}"},
         {"dxyzm=778899;a=1", "dxyzm=******;a=1"},
+        // JSON carried as text inside a JSON string (escaped quotes, one or two levels)
+        {R"({"data":"{\"txmm\":\"s3cret\",\"sh\":\"1\"}"})", R"({"data":"{\"txmm\":\"******\",\"sh\":\"1\"}"})"},
+        {R"({"a":"{\\\"mm\\\":\\\"deep\\\"}"})", R"({"a":"{\\\"mm\\\":\\\"******\\\"}"})"},
+        {R"({\"funParams\":\"txmm=abc\"})", R"({\"funParams\":\"txmm=******\"})"},
+        {R"({"mm":"a\"b","x":1})", R"({"mm":"******","x":1})"},
+        // quoted values of the "=" form run to their closing quote
+        {R"(<user txmm="s3 cr;et" sh="1"/>)", R"(<user txmm="******" sh="1"/>)"},
+        {"Mm = 'x y';b=1", "Mm = '******';b=1"},
     };
     for (const auto& c : cases) EXPECT_EQ(frame::MaskSecrets(c.text), c.masked) << c.text;
     EXPECT_TRUE(frame::IsSecretKey("AccessToken"));

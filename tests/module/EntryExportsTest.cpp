@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include <support/AppFolder.h>
 #include <support/FixedClock.h>
 #include <support/TestHost.h>
+#include <vcl/ExtCtrls.h>
 #include <vcl/Forms.h>
 #include <vcl/StdCtrls.h>
 #include <win/CodePage.h>
@@ -82,8 +85,11 @@ protected:
         win::SetRegistryFile("");
     }
 
-    void Load() {
+    // Loads the module from the sub-application folder; `build` names another
+    // build of it in the library folder to put there first.
+    void Load(const char* build = nullptr) {
         const std::string path = host_.SubAppPath() + "libksMainView.so";
+        if (build) LinkInto(kstest::LibDir() + "/" + build, path);
         module_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(module_, nullptr) << dlerror();
     }
@@ -127,6 +133,15 @@ protected:
         std::vector<std::string> out;
         for (const auto& b : host_.MessageBoxes()) out.push_back(b.Text);
         return out;
+    }
+
+    // The module's trace lines (the debug switch, QNConfig.ini [Debug]
+    // Enabled=1, sends them to the log folder).
+    std::string TraceText() {
+        std::string all;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(host_.AppPath() + "log", ec)) all += host_.App().ReadFile("log/" + e.path().filename().string());
+        return all;
     }
 
     kstest::TestHost host_;
@@ -305,6 +320,49 @@ TEST_F(ModuleEntry, UnregisteredCodeIsReportedWithTheCode) {
     EXPECT_TRUE(host::FormShowCalls().empty());
 }
 
+TEST_F(ModuleEntry, ARegisteredCodeHandsANewFormWithTheHostsParameters) {
+    Load("libksMainView_menutest.so");  // registers its test page under "B9001-01"
+    ASSERT_TRUE(InitSubApp());
+    struct Step {
+        const char* code;
+        const char* params;
+        const char* changes;  // FuncParamsChanged calls, as "[old->new]"
+    };
+    const Step steps[] = {
+        {"B9001-01", "a=1;b=2;", "[->a=1;b=2;]"},  // the first non-empty text: old is empty
+        {"b9001-01", "a=1;b=2;", "[->a=1;b=2;]"},  // any case finds the class; a new form again
+        {"B9001-01", "", ""},                      // equal to a new form's empty text: no call
+    };
+    std::vector<vcl::TForm*> forms;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.code) + " " + s.params);
+        host::SetCurFuncCode(s.code);
+        std::string params = s.params;
+        const size_t before = host::FormShowCalls().size();
+        ASSERT_TRUE(Show("ShowMenuView", params));
+        const auto shown = host::FormShowCalls();
+        ASSERT_EQ(shown.size(), before + 1);
+        const host::FormShowCall& call = shown.back();
+        ASSERT_NE(call.Form, nullptr);
+        EXPECT_EQ(call.Params, s.params);
+        EXPECT_EQ(std::vector<int>({call.A, call.B, call.C, call.D}), std::vector<int>({0, 0, 0, 1}));
+        EXPECT_EQ(call.Form->Caption(), "测试菜单页");
+        EXPECT_EQ(call.Form->Hint(), s.changes);
+        EXPECT_EQ(call.Form->Owner(), &vcl::Application());
+        EXPECT_EQ(std::find(forms.begin(), forms.end(), call.Form), forms.end()) << "every call makes a new form";
+        forms.push_back(call.Form);
+    }
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_TRUE(AppCalls("NOTIFY", "reloadMainView").empty());
+
+    // The page was opened under its code: its destroy notice names it.
+    const std::string identity = std::to_string(reinterpret_cast<intptr_t>(forms[0]));
+    forms[0]->Free();
+    const auto notices = host_.CopyDataMessages(1302);
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.back().Data, "B9001-01|" + identity);
+}
+
 // ---- channels ----
 
 TEST_F(ModuleEntry, OpenChannelViewSendsTheChannelToTheMainFrameAndTakesItsReply) {
@@ -373,6 +431,32 @@ INSTANTIATE_TEST_SUITE_P(
                       ChannelVisibleCase{"childViewID=CHANL-DZFP;", false, "childViewID=CHANL-DZFP;ChannelCanVisible=0"},
                       ChannelVisibleCase{"childViewID=CHANL-GSSB;", true, "childViewID=CHANL-GSSB;"}));
 
+struct OldEditionCase {
+    const char* sfKestraZB;  // nullptr: not set
+    bool checked;            // the old-edition check runs
+};
+
+class OldEditionNotice : public ModuleEntry, public ::testing::WithParamInterface<OldEditionCase> {};
+
+TEST_P(OldEditionNotice, RunsUnlessTheSwitchIsExactlyFalse) {
+    using TWarnProc = bool (*)(win::HWND, intptr_t, char**);
+    host_.App().WriteFile("QNConfig.ini", "[Debug]\nEnabled=1\n");
+    if (GetParam().sfKestraZB) host_.SetSysConfig("individuation", "sfKestraZB", GetParam().sfKestraZB);
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    std::vector<char> reply(10000, '\0');
+    char* p = reply.data();
+    EXPECT_TRUE(Export<TWarnProc>("ShowSbZbWarnAndShortCut")(host_.MainFrame(), 0, &p));
+    EXPECT_EQ(TraceText().find("old-edition notice") != std::string::npos, GetParam().checked);
+    EXPECT_EQ(std::count(reply.begin(), reply.end(), '\0'), 10000) << "the reply buffer is left alone";
+    EXPECT_TRUE(host_.MessageBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ModuleEntry, OldEditionNotice,
+                         ::testing::Values(OldEditionCase{nullptr, false}, OldEditionCase{"false", false},
+                                           OldEditionCase{"False", true}, OldEditionCase{"true", true},
+                                           OldEditionCase{"", true}));
+
 // ---- stop: the cloud backup decision ----
 
 TEST_F(ModuleEntry, FreeDLLProcWithoutEnableCloudAsksNothing) {
@@ -396,16 +480,7 @@ struct CloudDecisionCase {
     bool backedUp;
 };
 
-class CloudDecision : public ModuleEntry, public ::testing::WithParamInterface<CloudDecisionCase> {
-protected:
-    // The module's trace lines (the debug switch sends them to the log folder).
-    std::string TraceText() {
-        std::string all;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(host_.AppPath() + "log", ec)) all += host_.App().ReadFile("log/" + e.path().filename().string());
-        return all;
-    }
-};
+class CloudDecision : public ModuleEntry, public ::testing::WithParamInterface<CloudDecisionCase> {};
 
 TEST_P(CloudDecision, BacksUpOnlyWhereTheSettingsSaySo) {
     const CloudDecisionCase c = GetParam();
@@ -530,11 +605,18 @@ TEST_F(ModuleEntry, TheGuideWindowShowsOnceAndAClickAcceptsTheRedEnvelope) {
     Load();
     ASSERT_TRUE(InitSubApp());
     backend::SetAnswer("agencyInfo.svr", "", "{\"dljgdm\":\"A001\"}");
+    // The picture's folders and file spelled in other cases than the module asks for.
+    fs::create_directories(host_.SubAppPath() + "images/Guide");
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(host_.SubAppPath() + "images/Guide/guidebsztc.png"), "PNG"));
     int shown = 0;
     vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
         ++shown;
         EXPECT_EQ(f.Width(), 1010);
         EXPECT_EQ(f.Height(), 720);
+        auto* image = dynamic_cast<vcl::TImage*>(f.FindComponent("Image1"));
+        EXPECT_EQ(image ? image->Picture().Width() : -1, 40) << "the guide picture was loaded";
         static_cast<vcl::TControl*>(f.FindComponent("Image2"))->Click();
     });
     std::string params;

@@ -97,6 +97,12 @@ TEST(TestHostPaths, ModuleSubApplicationAndHostFunctions) {
     // the test program is not a sub-application's module: the current code
     modulelib::host::SetCurSubAppCode("B1");
     EXPECT_EQ(frame::ModuleSubAppCode(), "B1");
+    modulelib::host::SubAppSetup current;
+    current.Code = "B1";
+    current.Path = host.AppPath() + "AppModules/Kestra";
+    modulelib::host::AddSubApp(current);
+    EXPECT_EQ(frame::ModuleSubAppPath(), host.AppPath() + "AppModules/Kestra/");
+    EXPECT_EQ(frame::ModuleSubAppInfoValue(), 0);
     modulelib::host::SubAppSetup sub;
     sub.Code = "77";
     sub.Path = host.AppPath() + "AppModules/Other/";

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 struct ReadCase {
@@ -116,6 +118,9 @@ TEST(LocalMem, ZeroFilledBlocks) {
     for (int i = 0; i < 64; ++i) EXPECT_EQ(p[i], 0);
     frame::LocalFreeMem(p);
     frame::LocalFreeMem(nullptr);
+    // a size that cannot be had (not even with the block's header) fails
+    EXPECT_EQ(frame::LocalGetMem(SIZE_MAX - 4, ok), nullptr);
+    EXPECT_FALSE(ok);
 }
 
 }  // namespace

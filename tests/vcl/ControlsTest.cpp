@@ -7,10 +7,15 @@
 #include "vcl/StdCtrls.h"
 #include "vcl/Testing.h"
 
+#include "rtl/Clock.h"
+
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -200,10 +205,19 @@ TEST_F(Controls, PopupMenuGoesWithItsOwnerAndControlsForgetIt) {
     EXPECT_EQ(panel->PopupMenu(), nullptr);
 }
 
-TEST_F(Controls, InjectedCursorPosition) {
+TEST_F(Controls, InjectedCursorPositionAndClock) {
     vcl::testing::SetCursorPos(TPoint{123, 45});
     EXPECT_EQ(GetCursorPos(), (TPoint{123, 45}));
     vcl::testing::SetCursorPos(std::nullopt);
+
+    // A new date picker starts at the installed clock's date, not the system's.
+    rtl::SetClock([] { return rtl::EncodeDateTime(2019, 2, 28, 9, 30, 0); });
+    auto* picker = Add<TDateTimePicker>();
+    rtl::ResetClock();
+    EXPECT_EQ(picker->Date(), rtl::EncodeDate(2019, 2, 28));
+    EXPECT_EQ(picker->Editor()->date(), QDate(2019, 2, 28));
+    picker->SetDate(rtl::EncodeDate(2024, 2, 29));
+    EXPECT_EQ(picker->Editor()->date(), QDate(2024, 2, 29));
 }
 
 TEST_F(Controls, GrabWritesAPngOfTheForm) {
@@ -362,8 +376,63 @@ TEST_F(Controls, ScrollBoxRangeCoversItsChildren) {
     far->SetBounds(0, 300, 50, 40);
     vcl::testing::ProcessEvents();
     EXPECT_GE(far->Widget()->parentWidget()->height(), 340);
+    EXPECT_EQ(box->VertScrollBar().Range(), 340);
     box->ScrollInView(far);
     EXPECT_GT(box->VertPosition(), 0);
+}
+
+TEST_F(Controls, ScrollBoxScrollsByMessagesWithinItsRange) {
+    // As a page whose box scrolls by the wheel: fixed range, bars hidden.
+    auto* box = Add<TScrollBox>();
+    box->SetBorderStyle(TBorderStyle::bsNone);
+    box->SetBounds(0, 0, 100, 100);
+    box->SetAutoScroll(false);
+    box->VertScrollBar().SetRange(840);
+    box->VertScrollBar().SetVisible(false);
+    box->HorzScrollBar().SetVisible(false);
+    EXPECT_FALSE(box->VertScrollBar().IsScrollBarVisible());
+    struct Step {
+        UINT msg;
+        WPARAM code;
+        int thumb;
+        LPARAM from;  // a child bar's handle: not the box's own bar
+        int expected;
+    };
+    const Step steps[] = {
+        {win::WM_VSCROLL, SB_LINEDOWN, 0, 0, 8},     {win::WM_VSCROLL, SB_LINEDOWN, 0, 0, 16},
+        {win::WM_VSCROLL, SB_LINEUP, 0, 0, 8},       {win::WM_VSCROLL, SB_ENDSCROLL, 0, 0, 8},
+        {win::WM_VSCROLL, SB_PAGEDOWN, 0, 0, 108},   {win::WM_VSCROLL, SB_THUMBPOSITION, 500, 0, 500},
+        {win::WM_VSCROLL, SB_BOTTOM, 0, 0, 740},     {win::WM_VSCROLL, SB_LINEDOWN, 0, 0, 740},
+        {win::WM_VSCROLL, SB_PAGEUP, 0, 0, 640},     {win::WM_VSCROLL, SB_LINEDOWN, 0, 1, 640},
+        {win::WM_HSCROLL, SB_LINEDOWN, 0, 0, 640},   {win::WM_VSCROLL, SB_TOP, 0, 0, 0},
+        {win::WM_VSCROLL, SB_LINEUP, 0, 0, 0},
+    };
+    for (const Step& st : steps) {
+        box->Perform(st.msg, st.code | (static_cast<WPARAM>(st.thumb) << 16), st.from);
+        EXPECT_EQ(box->VertPosition(), st.expected) << "code " << st.code << " thumb " << st.thumb;
+    }
+    EXPECT_EQ(box->HorzPosition(), 0);
+    box->VertScrollBar().SetPosition(300);
+    EXPECT_EQ(box->VertScrollBar().Position(), 300);
+
+    // The wheel over the box reaches OnMouseWheel, which scrolls a line and
+    // keeps the wheel from the box's own scrolling.
+    form->Show();
+    int wheels = 0;
+    box->OnMouseWheel = [&](TObject*, TShiftState, int delta, TPoint, bool& handled) {
+        ++wheels;
+        box->Perform(win::WM_VSCROLL, delta >= 0 ? SB_LINEUP : SB_LINEDOWN);
+        box->Perform(win::WM_VSCROLL, SB_ENDSCROLL);
+        handled = true;
+    };
+    QWidget* vp = static_cast<QAbstractScrollArea*>(box->Widget())->viewport();
+    QWheelEvent wheel(QPointF(10, 10), QPointF(vp->mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vp, &wheel);
+    EXPECT_EQ(wheels, 1);
+    EXPECT_EQ(box->VertPosition(), 308);
+    box->VertScrollBar().SetRange(0);
+    EXPECT_EQ(box->VertPosition(), 0);
 }
 
 }  // namespace

@@ -318,3 +318,36 @@ TEST(Form, ApplicationEventsSeeInputFirstAndCanKeepItFromTheControl) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Form, ApplicationActivationMinimiseAndRestoreReachApplicationEvents) {
+    Owned<TForm> main(Create<TForm>(nullptr));
+    auto* events = new TApplicationEvents(main.get());
+    std::vector<std::string> seen;
+    events->OnActivate = [&](TObject*) { seen.push_back("activate"); };
+    events->OnDeactivate = [&](TObject*) { seen.push_back("deactivate"); };
+    events->OnMinimize = [&](TObject*) { seen.push_back("minimize"); };
+    events->OnRestore = [&](TObject*) { seen.push_back("restore"); };
+    const bool wasActive = Application().Active();
+    Application().ActiveChanged(false);
+    seen.clear();
+    Application().ActiveChanged(true);
+    Application().ActiveChanged(true);  // no change, no event
+    Application().ActiveChanged(false);
+    EXPECT_EQ(seen, (std::vector<std::string>{"activate", "deactivate"}));
+
+    seen.clear();
+    Application().SetMainForm(main.get());
+    main->Show();
+    main->Widget()->setWindowState(Qt::WindowMinimized);  // minimised by the window system
+    EXPECT_EQ(main->WindowState(), TWindowState::wsMinimized);
+    EXPECT_TRUE(Application().Minimized());
+    Application().Restore();
+    EXPECT_EQ(main->WindowState(), TWindowState::wsNormal);
+    EXPECT_EQ(seen, (std::vector<std::string>{"minimize", "restore"}));
+    Application().SetMainForm(nullptr);
+    Application().ActiveChanged(wasActive);
+}
+
+}  // namespace

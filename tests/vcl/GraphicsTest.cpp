@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace vcl;
@@ -81,6 +82,8 @@ TEST(Font, NegativeHeightIsThePixelSizeAndSizeIsPointsAt96Dpi) {
     EXPECT_EQ(f.Size(), 10);
     EXPECT_EQ(SubstituteFontName("微软雅黑"), "WenQuanYi Micro Hei");
     EXPECT_EQ(SubstituteFontName("宋体"), "WenQuanYi Micro Hei");
+    EXPECT_EQ(SubstituteFontName("幼圆"), "WenQuanYi Micro Hei");
+    EXPECT_EQ(SubstituteFontName("verdana"), "DejaVu Sans");
     EXPECT_EQ(SubstituteFontName("Marlett"), "Marlett");
     f.SetName("宋体");
     EXPECT_EQ(QFontInfo(f.ToQFont()).family(), "WenQuanYi Micro Hei");
@@ -217,6 +220,58 @@ TEST(Png, AlphaIsKeptThroughSaveAndLoad) {
     EXPECT_EQ(loaded->Pixel(1, 1), clRed);
     EXPECT_THROW(pic.LoadFromFile(path + ".missing"), std::runtime_error);
     EXPECT_EQ(pic.Width(), 4);  // a failed load keeps the picture
+}
+
+}  // namespace
+
+namespace {
+
+// Where TextOut puts the text around its reference point, by TextAlign and a
+// font rotated to run upwards (a vertical dock caption).
+TEST(Canvas, TextAlignAndRotationPlaceTheTextAroundThePoint) {
+    struct Ink {
+        int left = 1000, top = 1000, right = -1, bottom = -1;
+    };
+    struct Case {
+        unsigned align;
+        int orientation;
+        // the ink's box relative to the reference point (60, 60): which side it lies on
+        bool rightOf, leftOf, below, above;
+    };
+    const Case cases[] = {
+        {TA_LEFT | TA_TOP, 0, true, false, true, false},
+        {TA_LEFT | TA_BASELINE, 0, true, false, false, true},
+        {TA_RIGHT | TA_BOTTOM, 0, false, true, false, true},
+        {TA_LEFT | TA_BASELINE, 900, false, true, false, true},  // reads upward, glyphs left of the baseline
+    };
+    for (const Case& c : cases) {
+        TBitmap bmp(120, 120);
+        TCanvas& cv = bmp.Canvas();
+        cv.Font.SetName("微软雅黑");
+        cv.Font.SetHeight(-16);
+        cv.Font.SetColor(clBlack);
+        cv.Font.SetOrientation(c.orientation);
+        cv.Brush.Style = TBrushStyle::bsClear;
+        cv.TextAlign = c.align;
+        cv.TextOut(60, 60, "税税");
+        Ink ink;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x)
+                if (cv.Pixel(x, y) != clWhite) {
+                    ink.left = std::min(ink.left, x);
+                    ink.right = std::max(ink.right, x);
+                    ink.top = std::min(ink.top, y);
+                    ink.bottom = std::max(ink.bottom, y);
+                }
+        ASSERT_GE(ink.right, 0) << c.align;
+        const int slack = 2;  // antialiasing is off, but glyph bearings may cross by a pixel
+        std::string what = std::to_string(c.align) + "/" + std::to_string(c.orientation);
+        if (c.rightOf) { EXPECT_GE(ink.left, 60 - slack) << what; }
+        if (c.leftOf) { EXPECT_LE(ink.right, 60 + slack) << what; }
+        if (c.below) { EXPECT_GE(ink.top, 60 - slack) << what; }
+        if (c.above) { EXPECT_LE(ink.bottom, 60 + slack) << what; }
+        if (c.orientation == 900) { EXPECT_GT(ink.bottom - ink.top, ink.right - ink.left) << "runs vertically"; }
+    }
 }
 
 }  // namespace

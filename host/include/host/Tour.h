@@ -37,7 +37,9 @@ const std::vector<std::string>& KnownFuncCodes();
 
 // The codes of KnownFuncCodes() that the loaded, started module opens a form
 // for: each is tried with ShowMenuView (message boxes answered silently,
-// modal windows cancelled) and the form it hands over is freed again.
+// modal windows cancelled); the form it hands over is never docked or shown
+// and is freed again. Afterwards the frame handles ModuleFormShowProc again
+// and the host's current function code is the one before the probe.
 std::vector<std::string> ProbeMenuCodes(MainFrame& frame, ModuleHost& module);
 
 // "[%s]功能点对应的窗口未找到，请联系服务商！" for a code.

@@ -27,7 +27,10 @@ void Log(const std::string& text);
 bool IsSecretName(const std::string& name);
 // A JSON text with the values of secret members replaced by "******"; a text
 // that is not JSON is not shown at all (only its length).
+// Text members that hold JSON or a parameter string are masked inside.
 std::string MaskJsonText(const std::string& json);
+// A parameter string (name=value;...) with the values of secret names masked.
+std::string MaskParamText(const std::string& text);
 inline constexpr const char* kMask = "******";
 
 }  // namespace servicelib::detail

@@ -29,19 +29,53 @@ bool IsSecretName(const std::string& name) {
 }
 
 namespace {
+// A text value that itself holds JSON or a parameter string, masked inside;
+// any other text as it stands.
+std::string MaskTextValue(const std::string& text) {
+    if (!text.empty() && (text.front() == '{' || text.front() == '['))
+        if (json::Parse(text)) return MaskJsonText(text);
+    if (text.find('=') != std::string::npos) return MaskParamText(text);
+    return text;
+}
+
 void MaskNode(json::Node* n) {
     if (n->DataType() == TSuperType::stObject) {
         for (const auto& [k, v] : n->members()) {
             if (IsSecretName(k) && v->DataType() != TSuperType::stObject && v->DataType() != TSuperType::stArray)
                 n->PutMember(k, json::Node::NewString(kMask));
+            else if (v->DataType() == TSuperType::stString)
+                n->PutMember(k, json::Node::NewString(MaskTextValue(v->stringValue())));
             else
                 MaskNode(v.get());
         }
     } else if (n->DataType() == TSuperType::stArray) {
-        for (const auto& v : n->items()) MaskNode(v.get());
+        for (int k = 0; k < n->Length(); ++k) {
+            json::Node* v = n->Item(k);
+            if (v->DataType() == TSuperType::stString)
+                n->Put(k, json::Node::NewString(MaskTextValue(v->stringValue())).get());
+            else
+                MaskNode(v);
+        }
     }
 }
 }  // namespace
+
+std::string MaskParamText(const std::string& text) {
+    std::string out;
+    size_t start = 0;
+    for (;;) {
+        size_t sep = text.find(';', start);
+        std::string item = text.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+        size_t eq = item.find('=');
+        if (eq != std::string::npos && eq + 1 < item.size() && IsSecretName(item.substr(0, eq)))
+            item = item.substr(0, eq + 1) + kMask;
+        out += item;
+        if (sep == std::string::npos) break;
+        out += ';';
+        start = sep + 1;
+    }
+    return out;
+}
 
 std::string MaskJsonText(const std::string& text) {
     if (text.empty()) return {};
@@ -64,6 +98,7 @@ std::string PairsText(const TNameValues& pairs) {
         std::string value = k + 1 < pairs.size() ? pairs[k + 1] : std::string();
         if (detail::IsSecretName(name)) value = detail::kMask;
         else if (!value.empty() && (value.front() == '{' || value.front() == '[')) value = detail::MaskJsonText(value);
+        else if (value.find('=') != std::string::npos) value = detail::MaskParamText(value);
         if (!out.empty()) out += ';';
         out += name + "=" + value;
     }

@@ -65,6 +65,8 @@ void TSpeedButton::ApplyColor() {
         QPalette pal = w->palette();
         pal.setColor(QPalette::Button, ToQColor(Color()));
         w->setPalette(pal);
+        // A flat button is see-through unless it was given a colour of its own.
+        w->setAutoFillBackground(!FParentColor);
     }
 }
 

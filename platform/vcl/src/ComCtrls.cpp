@@ -5,6 +5,8 @@
 #include "vcl/Menus.h"
 #include "vcl/WidgetHost.h"
 
+#include "rtl/Clock.h"
+
 #include <QDateTimeEdit>
 #include <QFontMetrics>
 #include <QPainter>
@@ -375,7 +377,7 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TWinControl(AOwner, new W
     auto* e = Editor();
     e->setCalendarPopup(true);
     e->setDisplayFormat("yyyy-MM-dd");
-    e->setDateTime(QDateTime::currentDateTime());
+    e->setDateTime(FromDelphi(rtl::Now()));  // the injectable clock
     QObject::connect(e, &QDateTimeEdit::dateTimeChanged, e, Guarded(this, [this](const QDateTime&) {
         if (!FSilent) Fire("OnChange", OnChange, this);
     }));

@@ -80,6 +80,7 @@ struct ControlAccess {
         if (auto* g = dynamic_cast<TGraphicControl*>(c)) slot = &g->FCanvas;
         else if (auto* cc = dynamic_cast<TCustomControl*>(c)) slot = &cc->FCanvas;
         if (slot) *slot = &canvas;
+        SafeCall("WM_ERASEBKGND", [&] { c->Perform(win::WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas)); });
         SafeCall("Paint", [&] { c->Paint(canvas); });
         if (slot) *slot = nullptr;
     }
@@ -346,12 +347,37 @@ void TControl::ApplyGeometry() {
     w->setGeometry(FLeft + ox, FTop + oy, std::max(0, FWidth), std::max(0, FHeight));
 }
 
-void TControl::SetBounds(int l, int t, int w, int h) {
+HWND TControl::HandleIfAllocated() const {
+    auto* wc = dynamic_cast<const TWinControl*>(this);
+    return wc ? wc->FHandle : nullptr;
+}
+
+bool TControl::ChangeBounds(int l, int t, int w, int h, bool updateAnchors) {
     if (w < 0) w = 0;
     if (h < 0) h = 0;
+    if (w == FWidth && h == FHeight && l == FLeft && t == FTop) return false;
+    TWindowPos wp{HandleIfAllocated(), nullptr, l, t, w, h, SWP_NOZORDER | SWP_NOACTIVATE};
+    if (w == FWidth && h == FHeight) wp.flags |= SWP_NOSIZE;
+    if (l == FLeft && t == FTop) wp.flags |= SWP_NOMOVE;
+    Perform(win::WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+    // A handler may have changed the new bounds, as on Windows.
+    if (!(wp.flags & SWP_NOMOVE)) {
+        l = wp.x;
+        t = wp.y;
+    } else {
+        l = FLeft;
+        t = FTop;
+    }
+    if (!(wp.flags & SWP_NOSIZE)) {
+        w = std::max(0, wp.cx);
+        h = std::max(0, wp.cy);
+    } else {
+        w = FWidth;
+        h = FHeight;
+    }
     bool sized = w != FWidth || h != FHeight;
     bool moved = l != FLeft || t != FTop;
-    if (!sized && !moved) return;
+    if (!sized && !moved) return false;
     FLeft = l;
     FTop = t;
     FWidth = w;
@@ -359,28 +385,23 @@ void TControl::SetBounds(int l, int t, int w, int h) {
     FInBounds = true;
     ApplyGeometry();
     FInBounds = false;
-    UpdateAnchorRules();
+    if (updateAnchors) UpdateAnchorRules();
+    wp = TWindowPos{HandleIfAllocated(), nullptr, l, t, w, h,
+                    UINT(SWP_NOZORDER | SWP_NOACTIVATE | (sized ? 0u : UINT(SWP_NOSIZE)) | (moved ? 0u : UINT(SWP_NOMOVE)))};
+    Perform(win::WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
     if (sized) Perform(win::WM_SIZE, win::SIZE_RESTORED, MakeLParam(w, h));
     if (moved) Perform(win::WM_MOVE, 0, MakeLParam(l, t));
+    return true;
+}
+
+void TControl::SetBounds(int l, int t, int w, int h) {
+    int oldW = FWidth, oldH = FHeight;
+    if (!ChangeBounds(l, t, w, h, true)) return;
+    bool sized = oldW != FWidth || oldH != FHeight;
     if (FParent && (FAlign != TAlign::alNone || sized)) FParent->Realign(this);
 }
 
-void TControl::SetAlignedBounds(int l, int t, int w, int h) {
-    if (w < 0) w = 0;
-    if (h < 0) h = 0;
-    bool sized = w != FWidth || h != FHeight;
-    bool moved = l != FLeft || t != FTop;
-    if (!sized && !moved) return;
-    FLeft = l;
-    FTop = t;
-    FWidth = w;
-    FHeight = h;
-    FInBounds = true;
-    ApplyGeometry();
-    FInBounds = false;
-    if (sized) Perform(win::WM_SIZE, win::SIZE_RESTORED, MakeLParam(w, h));
-    if (moved) Perform(win::WM_MOVE, 0, MakeLParam(l, t));
-}
+void TControl::SetAlignedBounds(int l, int t, int w, int h) { ChangeBounds(l, t, w, h, false); }
 
 void TControl::UpdateAnchorRules() {
     if (!FParent) {
@@ -698,6 +719,22 @@ bool TControl::QtEvent(QEvent* e, const std::function<bool(QEvent*)>& base) {
             else if (e->type() == QEvent::MouseButtonRelease) msg = left ? WM_LBUTTONUP : right ? WM_RBUTTONUP : WM_MBUTTONUP;
             else msg = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
             AliveGuard alive{Widget(), this};
+            // A windowless control's press activates through its parent's window.
+            TControl* activated = dynamic_cast<TWinControl*>(this) ? static_cast<TControl*>(this) : FParent;
+            if (e->type() != QEvent::MouseButtonRelease && activated) {
+                QWidget* top = Widget()->window();
+                if (top && !top->isActiveWindow()) {
+                    TCustomForm* form = GetParentForm(this);
+                    HWND topHandle = form ? form->HandleIfAllocated() : nullptr;
+                    LRESULT ma = activated->Perform(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topHandle),
+                                                    MakeLParam(HTCLIENT, static_cast<int>(msg)));
+                    if (!alive) return true;
+                    if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) {
+                        e->accept();
+                        return true;
+                    }
+                }
+            }
             bool r = base(e);
             if (!alive) return r;
             Perform(msg, MouseKeys(s), MakeLParam(p.x(), p.y()));
@@ -711,6 +748,10 @@ bool TControl::QtEvent(QEvent* e, const std::function<bool(QEvent*)>& base) {
             QPoint p = me->position().toPoint();
             if (auto* wc = dynamic_cast<TWinControl*>(this)) p -= QPoint(wc->FNonClient.Left, wc->FNonClient.Top);
             AliveGuard alive{Widget(), this};
+            if (auto* wc = dynamic_cast<TWinControl*>(this)) {
+                wc->Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(wc->HandleIfAllocated()), MakeLParam(HTCLIENT, WM_MOUSEMOVE));
+                if (!alive) return true;
+            }
             bool r = base(e);
             if (alive) Perform(WM_MOUSEMOVE, MouseKeys(s), MakeLParam(p.x(), p.y()));
             return r;
@@ -720,7 +761,14 @@ bool TControl::QtEvent(QEvent* e, const std::function<bool(QEvent*)>& base) {
         case QEvent::Wheel: {
             auto* we = static_cast<QWheelEvent*>(e);
             bool handled = false;
-            if (OnMouseWheel) {
+            // A wheel event that a scroll area's viewport passes on to the area
+            // itself is the same turn of the wheel: the control sees it once.
+            static const QEvent* lastWheel = nullptr;
+            static const TControl* lastWheelControl = nullptr;
+            bool again = lastWheel == e && lastWheelControl == this;
+            lastWheel = e;
+            lastWheelControl = this;
+            if (OnMouseWheel && !again) {
                 QPoint gp = we->globalPosition().toPoint();
                 Fire("OnMouseWheel", OnMouseWheel, this, ShiftFromQt(we->modifiers()), we->angleDelta().y(),
                      TPoint{gp.x(), gp.y()}, handled);
@@ -736,6 +784,9 @@ bool TControl::QtEvent(QEvent* e, const std::function<bool(QEvent*)>& base) {
             if (w && !FInBounds && (w->width() != FWidth || w->height() != FHeight)) {
                 FWidth = w->width();
                 FHeight = w->height();
+                TWindowPos wp{HandleIfAllocated(), nullptr, FLeft, FTop, FWidth, FHeight,
+                              SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE};
+                Perform(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
                 Perform(WM_SIZE, SIZE_RESTORED, MakeLParam(FWidth, FHeight));
                 if (FParent) FParent->Realign();
             }
@@ -746,6 +797,9 @@ bool TControl::QtEvent(QEvent* e, const std::function<bool(QEvent*)>& base) {
             if (w && !FInBounds && w->isWindow() && (w->geometry().x() != FLeft || w->geometry().y() != FTop)) {
                 FLeft = w->geometry().x();
                 FTop = w->geometry().y();
+                TWindowPos wp{HandleIfAllocated(), nullptr, FLeft, FTop, FWidth, FHeight,
+                              SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE};
+                Perform(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
                 Perform(WM_MOVE, 0, MakeLParam(FLeft, FTop));
             }
             return base(e);
@@ -801,6 +855,11 @@ TWinControl::~TWinControl() {
 void TWinControl::BeforeDestruction() {
     TControl::BeforeDestruction();
     FComponentState |= csDestroying;
+    // WM_DESTROY reaches the most-derived window procedure while the object is whole.
+    if (FHandle) {
+        win::DeallocateHWnd(FHandle);
+        FHandle = nullptr;
+    }
 }
 
 HWND TWinControl::Handle() {
@@ -820,6 +879,12 @@ HWND TWinControl::Handle() {
         if (FHandle) win::SetNative(FHandle, Widget());
     }
     return FHandle;
+}
+
+void TWinControl::NotifyParent(WPARAM code) {
+    if (!FParent) return;
+    HWND self = Handle();
+    FParent->Perform(win::WM_COMMAND, (code & 0xFFFF) << 16, reinterpret_cast<LPARAM>(self));
 }
 
 void TWinControl::BroadcastParentFont() {
@@ -1103,6 +1168,15 @@ void TWinControl::DefaultHandler(TMessage& m) {
             DoEnter();
             return;
         case WM_KILLFOCUS: DoExit(); return;
+        case WM_SETCURSOR:
+            // The parent decides first, as DefWindowProc does; 0 lets the control's cursor stand.
+            if (FParent) m.Result = FParent->Perform(WM_SETCURSOR, m.WParam, m.LParam);
+            return;
+        case WM_MOUSEACTIVATE:
+            // The parent decides first; without an answer the window activates.
+            m.Result = FParent ? FParent->Perform(WM_MOUSEACTIVATE, m.WParam, m.LParam) : 0;
+            if (m.Result == 0) m.Result = MA_ACTIVATE;
+            return;
         case WM_NCCALCSIZE:
             if (m.LParam && BorderWidthIsNonClient()) {
                 auto* r = reinterpret_cast<TRect*>(m.LParam);

@@ -499,6 +499,21 @@ bool TCustomForm::QtEvent(QEvent* e, const std::function<bool(QEvent*)>& base) {
             Perform(WM_NCACTIVATE, 0);
             return r;
         }
+        case QEvent::WindowStateChange: {
+            bool r = base(e);
+            QWidget* w = Widget();
+            if (w && w->isWindow()) {
+                bool minimized = w->windowState() & Qt::WindowMinimized;
+                bool was = static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized;
+                if (minimized != was) {
+                    if (minimized) FWindowState = TWindowState::wsMinimized;
+                    else if (FWindowState == TWindowState::wsMinimized)
+                        FWindowState = (w->windowState() & Qt::WindowMaximized) ? TWindowState::wsMaximized : TWindowState::wsNormal;
+                    Application().FormStateChanged(this, minimized);
+                }
+            }
+            return r;
+        }
         case QEvent::WindowTitleChange: return base(e);
         default: return TWinControl::QtEvent(e, base);
     }
@@ -614,6 +629,49 @@ TApplicationEvents::TApplicationEvents(TComponent* AOwner) : TComponent(AOwner) 
     }
 }
 
+void TApplication::FireEvents(TNotifyEvent TApplication::*own, int which) {
+    Fire("TApplication event", this->*own, this);
+    for (TApplicationEvents* ae : std::vector<TApplicationEvents*>(AppEventsList())) {
+        auto& list = AppEventsList();
+        if (std::find(list.begin(), list.end(), ae) == list.end()) continue;
+        const TNotifyEvent* e = which == 0   ? &ae->OnActivate
+                                : which == 1 ? &ae->OnDeactivate
+                                : which == 2 ? &ae->OnMinimize
+                                             : &ae->OnRestore;
+        Fire("TApplicationEvents event", *e, ae);
+    }
+}
+
+void TApplication::ActiveChanged(bool active) {
+    if (active == FActive) return;
+    FActive = active;
+    if (active) FireEvents(&TApplication::OnActivate, 0);
+    else FireEvents(&TApplication::OnDeactivate, 1);
+}
+
+void TApplication::Minimize() {
+    if (FMainForm && FMainForm->WindowState() != TWindowState::wsMinimized)
+        FMainForm->SetWindowState(TWindowState::wsMinimized);
+    if (FMinimized) return;
+    FMinimized = true;
+    FireEvents(&TApplication::OnMinimize, 2);
+}
+
+void TApplication::Restore() {
+    if (FMainForm && FMainForm->WindowState() == TWindowState::wsMinimized)
+        FMainForm->SetWindowState(TWindowState::wsNormal);
+    if (!FMinimized) return;
+    FMinimized = false;
+    FireEvents(&TApplication::OnRestore, 3);
+}
+
+void TApplication::FormStateChanged(TCustomForm* f, bool minimized) {
+    // Only the main form (or, without one, any window) stands for the application.
+    if (FMainForm && f != FMainForm) return;
+    if (minimized) Minimize();
+    else Restore();
+}
+
 TApplicationEvents::~TApplicationEvents() {
     auto& v = AppEventsList();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
@@ -623,6 +681,12 @@ TApplicationEvents::~TApplicationEvents() {
 // TApplication and TScreen
 
 TApplication::TApplication() : TComponent(nullptr) {
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        FActive = gui->applicationState() == Qt::ApplicationActive;
+        QObject::connect(gui, &QGuiApplication::applicationStateChanged, gui, [this](Qt::ApplicationState st) {
+            SafeCall("application state", [&] { ActiveChanged(st == Qt::ApplicationActive); });
+        });
+    }
     detail::SetApplicationExceptionHook([this](const std::string& where, const std::exception_ptr& e) {
         TExceptionEvent handler = OnException;
         if (!handler)
@@ -737,50 +801,104 @@ TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner, new ScrollWidge
     area->setWidgetResizable(false);
     area->setFrameShape(QFrame::StyledPanel);
     area->viewport()->setAutoFillBackground(true);
-    QObject::connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, area, [] {});
     ApplyColor();
     SetBounds(0, 0, 185, 41);
 }
 
 QWidget* TScrollBox::ChildHost() const { return FInner; }
 
+namespace {
+QScrollBar* AreaBar(const QWidget* w, TScrollBarKind k) {
+    auto* a = dynamic_cast<const QScrollArea*>(w);
+    if (!a) return nullptr;
+    return k == TScrollBarKind::sbHorizontal ? a->horizontalScrollBar() : a->verticalScrollBar();
+}
+}  // namespace
+
+int TControlScrollBar::Range() const {
+    if (!FBox->FAutoScroll) return FRange;
+    int extent = 0;
+    for (TControl* c : FBox->ControlList()) {
+        if (!c->Visible()) continue;
+        extent = std::max(extent, FKind == TScrollBarKind::sbHorizontal ? c->Left() + c->Width() : c->Top() + c->Height());
+    }
+    return extent;
+}
+void TControlScrollBar::SetRange(int v) {
+    FRange = std::max(0, v);
+    FBox->UpdateRange();
+}
+int TControlScrollBar::Position() const {
+    QScrollBar* b = AreaBar(FBox->Widget(), FKind);
+    return b ? b->value() : 0;
+}
+void TControlScrollBar::SetPosition(int v) {
+    FBox->UpdateRange();
+    if (QScrollBar* b = AreaBar(FBox->Widget(), FKind)) b->setValue(std::clamp(v, b->minimum(), b->maximum()));
+}
+void TControlScrollBar::SetVisible(bool v) {
+    FVisible = v;
+    if (auto* a = dynamic_cast<QScrollArea*>(FBox->Widget())) {
+        Qt::ScrollBarPolicy p = v ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+        if (FKind == TScrollBarKind::sbHorizontal) a->setHorizontalScrollBarPolicy(p);
+        else a->setVerticalScrollBarPolicy(p);
+    }
+    FBox->Realign();
+}
+bool TControlScrollBar::IsScrollBarVisible() const {
+    QScrollBar* b = AreaBar(FBox->Widget(), FKind);
+    return FVisible && b && b->maximum() > b->minimum();
+}
+
 void TScrollBox::SetBorderStyle(TBorderStyle v) {
     FBorderStyle = v;
     if (auto* a = dynamic_cast<QScrollArea*>(Widget())) a->setFrameShape(v == TBorderStyle::bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
     Realign();
 }
-void TScrollBox::SetHorzScrollBarVisible(bool v) {
-    if (auto* a = dynamic_cast<QScrollArea*>(Widget())) a->setHorizontalScrollBarPolicy(v ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    Realign();
-}
-void TScrollBox::SetVertScrollBarVisible(bool v) {
-    if (auto* a = dynamic_cast<QScrollArea*>(Widget())) a->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+void TScrollBox::SetAutoScroll(bool v) {
+    FAutoScroll = v;
     Realign();
 }
 void TScrollBox::ScrollInView(TControl* c) {
     auto* a = dynamic_cast<QScrollArea*>(Widget());
     if (a && c && c->Widget()) a->ensureWidgetVisible(c->Widget(), 0, 0);
 }
-int TScrollBox::HorzPosition() const {
-    auto* a = dynamic_cast<QScrollArea*>(Widget());
-    return a ? a->horizontalScrollBar()->value() : 0;
-}
-int TScrollBox::VertPosition() const {
-    auto* a = dynamic_cast<QScrollArea*>(Widget());
-    return a ? a->verticalScrollBar()->value() : 0;
+int TScrollBox::HorzPosition() const { return FHorz.Position(); }
+int TScrollBox::VertPosition() const { return FVert.Position(); }
+
+void TScrollBox::DefaultHandler(TMessage& m) {
+    if (m.Msg != win::WM_HSCROLL && m.Msg != win::WM_VSCROLL) {
+        TWinControl::DefaultHandler(m);
+        return;
+    }
+    // A bar control of the box's own tells its parent, not the box.
+    if (m.LParam) return;
+    TControlScrollBar& bar = m.Msg == win::WM_HSCROLL ? FHorz : FVert;
+    QScrollBar* b = AreaBar(Widget(), bar.Kind());
+    if (!b) return;
+    UpdateRange();
+    int page = b->pageStep();
+    int pos = b->value();
+    switch (m.WParam & 0xFFFF) {
+        case SB_LINEUP: pos -= bar.Increment; break;
+        case SB_LINEDOWN: pos += bar.Increment; break;
+        case SB_PAGEUP: pos -= page; break;
+        case SB_PAGEDOWN: pos += page; break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: pos = static_cast<int>((m.WParam >> 16) & 0xFFFF); break;
+        case SB_TOP: pos = b->minimum(); break;
+        case SB_BOTTOM: pos = b->maximum(); break;
+        default: return;  // SB_ENDSCROLL
+    }
+    b->setValue(std::clamp(pos, b->minimum(), b->maximum()));
 }
 
 void TScrollBox::AlignControls(TRect& rect) {
     auto* a = dynamic_cast<QScrollArea*>(Widget());
     int frame = (a && FBorderStyle != TBorderStyle::bsNone) ? a->frameWidth() * 2 : 0;
     TRect r{0, 0, std::max(0, FWidth - frame), std::max(0, FHeight - frame)};
-    if (a && a->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
-        // Leave room for the bar when the children are taller than the box.
-        int bottom = 0;
-        for (TControl* c : FControls)
-            if (c->Visible() && c->Align() == TAlign::alNone) bottom = std::max(bottom, c->Top() + c->Height());
-        if (bottom > r.Height()) r.Right -= a->verticalScrollBar()->sizeHint().width();
-    }
+    if (a && a->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && FVert.Range() > r.Height())
+        r.Right -= a->verticalScrollBar()->sizeHint().width();  // room for the bar
     TWinControl::AlignControls(r);
     UpdateRange();
 }
@@ -789,13 +907,20 @@ void TScrollBox::UpdateRange() {
     if (!FInner) return;
     auto* a = dynamic_cast<QScrollArea*>(Widget());
     int w = a ? a->viewport()->width() : FWidth, h = a ? a->viewport()->height() : FHeight;
-    int cw = 0, ch = 0;
-    for (TControl* c : FControls) {
-        if (!c->Visible()) continue;
-        cw = std::max(cw, c->Left() + c->Width());
-        ch = std::max(ch, c->Top() + c->Height());
+    if (a && !a->isVisible()) {
+        // Before the first show the viewport has no size yet: use the box's.
+        int frame = FBorderStyle != TBorderStyle::bsNone ? a->frameWidth() * 2 : 0;
+        w = std::max(0, FWidth - frame);
+        h = std::max(0, FHeight - frame);
     }
-    FInner->resize(std::max(w, cw), std::max(h, ch));
+    FInner->resize(std::max(w, FHorz.Range()), std::max(h, FVert.Range()));
+    if (a) {
+        // The area's own bars follow the inner size only on its next layout; set them now.
+        a->horizontalScrollBar()->setRange(0, std::max(0, FInner->width() - w));
+        a->horizontalScrollBar()->setPageStep(std::max(1, w));
+        a->verticalScrollBar()->setRange(0, std::max(0, FInner->height() - h));
+        a->verticalScrollBar()->setPageStep(std::max(1, h));
+    }
 }
 
 bool TScrollBox::QtEvent(QEvent* e, const std::function<bool(QEvent*)>& base) {

@@ -201,7 +201,7 @@ TColor StringToColor(const std::string& text) {
 
 std::string SubstituteFontName(const std::string& name) {
     static const char* const cjk[] = {"微软雅黑", "Microsoft YaHei", "宋体", "SimSun", "新宋体", "NSimSun",
-                                      "黑体", "SimHei", "楷体", "仿宋"};
+                                      "黑体", "SimHei", "楷体", "仿宋", "幼圆", "YouYuan"};
     for (const char* n : cjk)
         if (name == n || SameName(name, n)) return "WenQuanYi Micro Hei";
     static const char* const latin[] = {"Tahoma", "Verdana", "Arial", "MS Sans Serif", "Segoe UI", "MS Shell Dlg 2"};
@@ -461,23 +461,35 @@ TSize TCanvas::TextExtent(const std::string& text) const {
 int TCanvas::TextWidth(const std::string& text) const { return TextExtent(text).cx; }
 int TCanvas::TextHeight(const std::string& text) const { return TextExtent(text).cy; }
 
+namespace {
+// Draws s with its reference point at (x, y) as the TA_* flags place it, in
+// the font's direction; the opaque background follows the text.
+void DrawAlignedText(QPainter& p, int x, int y, const QString& s, unsigned align, int orientation,
+                     const QColor* background, const QColor& color) {
+    QFontMetrics fm(p.font());
+    int w = fm.horizontalAdvance(s);
+    int dx = (align & TA_CENTER) == TA_CENTER ? -w / 2 : (align & TA_RIGHT) ? -w : 0;
+    int top = (align & TA_BASELINE) == TA_BASELINE ? -fm.ascent() : (align & TA_BOTTOM) ? -fm.height() : 0;
+    p.save();
+    p.translate(x, y);
+    if (orientation != 0) p.rotate(-orientation / 10.0);
+    if (background) p.fillRect(QRect(dx, top, w, fm.height()), *background);
+    p.setPen(color);
+    p.drawText(dx, top + fm.ascent(), s);
+    p.restore();
+}
+}  // namespace
+
 void TCanvas::TextOut(int x, int y, const std::string& text) {
     QString s = QString::fromStdString(text);
     Paint(
         [&](QPainter& p) {
-            QFontMetrics fm(p.font());
-            if (Brush.Style != TBrushStyle::bsClear)
-                p.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), ToQColor(Brush.Color));
-            p.setPen(ToQColor(Font.Color()));
-            if (Font.Orientation() != 0) {
-                p.translate(x, y);
-                p.rotate(-Font.Orientation() / 10.0);
-                p.drawText(0, fm.ascent(), s);
-            } else {
-                p.drawText(x, y + fm.ascent(), s);
-            }
+            QColor bg = ToQColor(Brush.Color);
+            DrawAlignedText(p, x, y, s, TextAlign, Font.Orientation(), Brush.Style != TBrushStyle::bsClear ? &bg : nullptr,
+                            ToQColor(Font.Color()));
         },
         false, false);
+    // Windows moves the pen only with TA_UPDATECP; keep the advance for callers that chain texts.
     FPenPos = {x + TextWidth(text), y};
 }
 
@@ -488,9 +500,7 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
             QRect qr(r.Left, r.Top, r.Width(), r.Height());
             if (Brush.Style != TBrushStyle::bsClear) p.fillRect(qr, ToQColor(Brush.Color));
             p.setClipRect(qr, FClip ? Qt::IntersectClip : Qt::ReplaceClip);
-            QFontMetrics fm(p.font());
-            p.setPen(ToQColor(Font.Color()));
-            p.drawText(x, y + fm.ascent(), s);
+            DrawAlignedText(p, x, y, s, TextAlign, Font.Orientation(), nullptr, ToQColor(Font.Color()));
         },
         false, false);
 }

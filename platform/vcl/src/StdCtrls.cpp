@@ -414,7 +414,18 @@ TCustomEdit::TCustomEdit(TComponent* AOwner, QWidget* w) : TWinControl(AOwner, w
 
 void TCustomEdit::SetMaxLength(int n) { FMaxLength = std::max(0, n); }
 void TCustomEdit::SetReadOnly(bool v) { FReadOnly = v; }
-void TCustomEdit::Change() { Fire("OnChange", OnChange, this); }
+void TCustomEdit::Change() {
+    NotifyParent(EN_CHANGE);
+    Fire("OnChange", OnChange, this);
+}
+void TCustomEdit::DoEnter() {
+    NotifyParent(EN_SETFOCUS);
+    TWinControl::DoEnter();
+}
+void TCustomEdit::DoExit() {
+    NotifyParent(EN_KILLFOCUS);
+    TWinControl::DoExit();
+}
 
 void TCustomEdit::ApplyColor() {
     QWidget* w = Widget();
@@ -553,6 +564,10 @@ bool TButtonControl::Checked() const {
 }
 void TButtonControl::SetChecked(bool v) {
     if (auto* b = dynamic_cast<QAbstractButton*>(Widget())) b->setChecked(v);
+}
+void TButtonControl::Click() {
+    NotifyParent(BN_CLICKED);
+    TWinControl::Click();
 }
 void TButtonControl::TextChanged() {
     if (auto* b = dynamic_cast<QAbstractButton*>(Widget())) b->setText(Q(FText));
@@ -779,23 +794,36 @@ TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner, new WidgetHost<
         if (!FSilent) Fire("OnChange", OnChange, this);
     }));
     QObject::connect(b, &QScrollBar::actionTriggered, b, Guarded(this, [this](int action) {
-        if (!OnScroll) return;
         TScrollCode code = TScrollCode::scPosition;
+        WPARAM sb = SB_THUMBPOSITION;
         switch (action) {
-            case QAbstractSlider::SliderSingleStepAdd: code = TScrollCode::scLineDown; break;
-            case QAbstractSlider::SliderSingleStepSub: code = TScrollCode::scLineUp; break;
-            case QAbstractSlider::SliderPageStepAdd: code = TScrollCode::scPageDown; break;
-            case QAbstractSlider::SliderPageStepSub: code = TScrollCode::scPageUp; break;
-            case QAbstractSlider::SliderToMinimum: code = TScrollCode::scTop; break;
-            case QAbstractSlider::SliderToMaximum: code = TScrollCode::scBottom; break;
-            case QAbstractSlider::SliderMove: code = TScrollCode::scTrack; break;
+            case QAbstractSlider::SliderSingleStepAdd: code = TScrollCode::scLineDown; sb = SB_LINEDOWN; break;
+            case QAbstractSlider::SliderSingleStepSub: code = TScrollCode::scLineUp; sb = SB_LINEUP; break;
+            case QAbstractSlider::SliderPageStepAdd: code = TScrollCode::scPageDown; sb = SB_PAGEDOWN; break;
+            case QAbstractSlider::SliderPageStepSub: code = TScrollCode::scPageUp; sb = SB_PAGEUP; break;
+            case QAbstractSlider::SliderToMinimum: code = TScrollCode::scTop; sb = SB_TOP; break;
+            case QAbstractSlider::SliderToMaximum: code = TScrollCode::scBottom; sb = SB_BOTTOM; break;
+            case QAbstractSlider::SliderMove: code = TScrollCode::scTrack; sb = SB_THUMBTRACK; break;
             default: break;
         }
         int pos = Bar()->sliderPosition();
+        ScrollMessage(sb, pos);
+        if (!OnScroll || !Bar()) return;
         Fire("OnScroll", OnScroll, this, code, pos);
-        Bar()->setSliderPosition(pos);
+        if (Bar()) Bar()->setSliderPosition(pos);
+    }));
+    QObject::connect(b, &QScrollBar::sliderReleased, b, Guarded(this, [this] {
+        if (!Bar()) return;
+        ScrollMessage(SB_THUMBPOSITION, Bar()->sliderPosition());
+        ScrollMessage(SB_ENDSCROLL, Bar()->sliderPosition());
     }));
     SetBounds(0, 0, 121, 17);
+}
+void TScrollBar::ScrollMessage(WPARAM code, int pos) {
+    if (!FParent) return;
+    HWND self = Handle();
+    UINT msg = FKind == TScrollBarKind::sbHorizontal ? win::WM_HSCROLL : win::WM_VSCROLL;
+    FParent->Perform(msg, (code & 0xFFFF) | ((static_cast<WPARAM>(pos) & 0xFFFF) << 16), reinterpret_cast<LPARAM>(self));
 }
 QScrollBar* TScrollBar::Bar() const { return dynamic_cast<QScrollBar*>(Widget()); }
 void TScrollBar::SetKind(TScrollBarKind k) {

@@ -53,6 +53,34 @@ enum : UINT {
 // Mouse key flags in wParam of mouse messages.
 enum : WPARAM { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10 };
 
+// Scroll codes in the low word of WM_HSCROLL / WM_VSCROLL (the position is in
+// the high word; lParam is the scroll bar's handle).
+enum : WPARAM {
+    SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1, SB_PAGEUP = 2, SB_PAGELEFT = 2,
+    SB_PAGEDOWN = 3, SB_PAGERIGHT = 3, SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_TOP = 6, SB_LEFT = 6,
+    SB_BOTTOM = 7, SB_RIGHT = 7, SB_ENDSCROLL = 8,
+};
+// Notification codes in the high word of WM_COMMAND (a child tells its parent;
+// lParam is the child's handle).
+enum : WPARAM { BN_CLICKED = 0, EN_SETFOCUS = 0x100, EN_KILLFOCUS = 0x200, EN_CHANGE = 0x300 };
+// Hit-test code in WM_SETCURSOR / WM_MOUSEACTIVATE.
+inline constexpr int HTCLIENT = 1;
+// Answers to WM_MOUSEACTIVATE (asked of the parent first): the *ANDEAT ones drop the click.
+enum : LRESULT { MA_ACTIVATE = 1, MA_ACTIVATEANDEAT = 2, MA_NOACTIVATE = 3, MA_NOACTIVATEANDEAT = 4 };
+// Flags of TWindowPos.
+enum : UINT {
+    SWP_NOSIZE = 0x1, SWP_NOMOVE = 0x2, SWP_NOZORDER = 0x4, SWP_NOACTIVATE = 0x10, SWP_FRAMECHANGED = 0x20,
+    SWP_SHOWWINDOW = 0x40, SWP_HIDEWINDOW = 0x80,
+};
+// lParam of WM_WINDOWPOSCHANGING (a handler may change x/y/cx/cy) and
+// WM_WINDOWPOSCHANGED (the bounds now in force), in parent client coordinates.
+struct TWindowPos {
+    HWND hwnd = nullptr;
+    HWND hwndInsertAfter = nullptr;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    UINT flags = 0;
+};
+
 inline LPARAM MakeLParam(int lo, int hi) {
     return static_cast<LPARAM>(static_cast<uint32_t>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)));
 }
@@ -277,6 +305,11 @@ protected:
     void ParentShowHintChanged();
     void UpdateAnchorRules();
     void WidgetLost();
+    // Moves the control with WM_WINDOWPOSCHANGING/CHANGED, WM_SIZE and WM_MOVE
+    // (and new anchor rules when asked); false when nothing changed.
+    bool ChangeBounds(int l, int t, int w, int h, bool updateAnchors);
+    // The handle when it exists (messages never create one).
+    HWND HandleIfAllocated() const;
 
     QPointer<QWidget> FWidget;
     WidgetLink* FLink = nullptr;
@@ -313,6 +346,14 @@ public:
     void BeforeDestruction() override;
 
     // The window handle of the win layer; messages sent to it reach WndProc.
+    // It gets WM_CREATE when made and WM_DESTROY when the control is freed
+    // (while the whole object still exists). Qt input and changes also arrive
+    // as messages: WM_WINDOWPOSCHANGING/CHANGED, WM_SIZE, WM_MOVE on bounds,
+    // WM_SETCURSOR on pointer moves (passed on to the parent until one answers
+    // non-zero), WM_MOUSEACTIVATE on a press in an inactive window, WM_COMMAND
+    // from buttons (BN_CLICKED) and edits (EN_CHANGE, EN_SETFOCUS,
+    // EN_KILLFOCUS) to their parent, WM_HSCROLL/WM_VSCROLL from scroll bars to
+    // their parent, WM_ERASEBKGND (wParam: the TCanvas) before painting.
     HWND Handle();
     bool HandleAllocated() const { return FHandle != nullptr; }
 
@@ -398,6 +439,8 @@ protected:
     // Whether the default WM_NCCALCSIZE takes BorderWidth off (panels keep
     // their border inside the client area and paint it there).
     virtual bool BorderWidthIsNonClient() const { return true; }
+    // WM_COMMAND with `code` to the parent, lParam this control's handle.
+    void NotifyParent(WPARAM code);
 
     std::vector<TControl*> FControls;
     TRect FNonClient;  // margins: Left, Top, Right, Bottom widths

@@ -4,6 +4,7 @@
 // grabbing a control to PNG; the modal driver for tests.
 
 #include "vcl/Controls.h"
+#include "vcl/StdCtrls.h"
 
 #include <functional>
 #include <string>
@@ -169,13 +170,35 @@ public:
     bool Terminated() const { return FTerminated; }
     void Terminate();
 
+    // Whether one of the application's windows is active.
+    bool Active() const { return FActive; }
+    // The application gained or lost the activation (from Qt's application
+    // state; tests call it): OnActivate / OnDeactivate here and on every
+    // TApplicationEvents.
+    void ActiveChanged(bool active);
+    // Minimises the main form / restores it (also when the window system
+    // minimised or restored it): OnMinimize / OnRestore.
+    void Minimize();
+    void Restore();
+    bool Minimized() const { return FMinimized; }
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TNotifyEvent OnMinimize;
+    TNotifyEvent OnRestore;
+
 protected:
     void Notification(TComponent* c, TOperation op) override;
 
 private:
+    friend class TCustomForm;
+    // A form's window was minimised or restored by the window system.
+    void FormStateChanged(TCustomForm* f, bool minimized);
+    void FireEvents(TNotifyEvent TApplication::*own, int which);
     HWND FHandle = nullptr;
     TCustomForm* FMainForm = nullptr;
     bool FTerminated = false;
+    bool FActive = false;
+    bool FMinimized = false;
 };
 
 // A message as the application's message loop sees it.
@@ -196,6 +219,11 @@ public:
     ~TApplicationEvents() override;
     std::function<void(TMsg& Msg, bool& Handled)> OnMessage;
     TExceptionEvent OnException;
+    // As the application's own events of these names.
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TNotifyEvent OnMinimize;
+    TNotifyEvent OnRestore;
 };
 
 class TScreen {
@@ -233,24 +261,64 @@ private:
     std::vector<QPointer<QWidget>> FDisabled;
 };
 
+class TScrollBox;
+
+// One scroll bar of a scroll box. With AutoScroll the range is what the
+// children need; otherwise it is Range. A hidden bar still scrolls (messages,
+// Position), it is only not shown.
+class TControlScrollBar {
+public:
+    int Range() const;
+    void SetRange(int v);
+    int Position() const;
+    void SetPosition(int v);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool v);
+    // Pixels of a line step (SB_LINEUP/SB_LINEDOWN).
+    int Increment = 8;
+    // Shown now: visible and the range exceeds the client extent.
+    bool IsScrollBarVisible() const;
+    TScrollBarKind Kind() const { return FKind; }
+
+private:
+    friend class TScrollBox;
+    TControlScrollBar(TScrollBox* box, TScrollBarKind kind) : FBox(box), FKind(kind) {}
+    TScrollBox* FBox;
+    TScrollBarKind FKind;
+    int FRange = 0;
+    bool FVisible = true;
+};
+
+// A scrolling container. WM_HSCROLL / WM_VSCROLL sent to it scroll by line
+// (Increment), page (the client extent), to a position (SB_THUMBPOSITION /
+// SB_THUMBTRACK with the position in the high word), or to the top/bottom.
 class TScrollBox : public TWinControl {
 public:
     explicit TScrollBox(TComponent* AOwner);
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle v);
-    void SetHorzScrollBarVisible(bool v);
-    void SetVertScrollBarVisible(bool v);
+    bool AutoScroll() const { return FAutoScroll; }
+    void SetAutoScroll(bool v);
+    TControlScrollBar& HorzScrollBar() { return FHorz; }
+    TControlScrollBar& VertScrollBar() { return FVert; }
+    void SetHorzScrollBarVisible(bool v) { FHorz.SetVisible(v); }
+    void SetVertScrollBarVisible(bool v) { FVert.SetVisible(v); }
     void ScrollInView(TControl* c);
     int HorzPosition() const;
     int VertPosition() const;
 
 protected:
+    friend class TControlScrollBar;
     QWidget* ChildHost() const override;
     bool QtEvent(QEvent* e, const std::function<bool(QEvent*)>& base) override;
+    void DefaultHandler(TMessage& Message) override;
     void AlignControls(TRect& rect) override;
     void UpdateRange();
     QWidget* FInner = nullptr;
     TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
+    bool FAutoScroll = true;
+    TControlScrollBar FHorz{this, TScrollBarKind::sbHorizontal};
+    TControlScrollBar FVert{this, TScrollBarKind::sbVertical};
 };
 
 // Renders the control (a form with all its children) to a PNG file; throws

@@ -200,6 +200,16 @@ enum : unsigned {
     DT_END_ELLIPSIS = 0x8000,
 };
 
+// Text alignment of TextOut/TextRect (SetTextAlign): where the reference point lies.
+enum : unsigned {
+    TA_LEFT = 0x0,
+    TA_RIGHT = 0x2,
+    TA_CENTER = 0x6,
+    TA_TOP = 0x0,
+    TA_BOTTOM = 0x8,
+    TA_BASELINE = 0x18,
+};
+
 class TGraphic;
 
 // A canvas draws on a QImage (bitmaps) or on a widget during its paint.
@@ -220,6 +230,10 @@ public:
     TPen Pen;
     TBrush Brush;
     TFont Font;
+    // TA_* flags: the point given to TextOut/TextRect is the text's top (or
+    // baseline, or bottom) and left (or centre, or right), in the direction of
+    // a rotated font (Font.Orientation) too.
+    unsigned TextAlign = TA_LEFT | TA_TOP;
 
     TPoint PenPos() const { return FPenPos; }
     void SetPenPos(TPoint p) { FPenPos = p; }

@@ -112,7 +112,10 @@ public:
 
 protected:
     TCustomEdit(TComponent* AOwner, QWidget* w);
+    // Tells the parent (WM_COMMAND, EN_CHANGE), then OnChange.
     virtual void Change();
+    void DoEnter() override;
+    void DoExit() override;
     void ApplyColor() override;
     int FMaxLength = 0;
     bool FReadOnly = false;
@@ -182,6 +185,8 @@ class TButtonControl : public TWinControl {
 public:
     bool Checked() const;
     virtual void SetChecked(bool v);
+    // Tells the parent (WM_COMMAND, BN_CLICKED), then OnClick.
+    void Click() override;
 
 protected:
     TButtonControl(TComponent* AOwner, QWidget* w);
@@ -307,6 +312,8 @@ public:
     QScrollBar* Bar() const;
 
 protected:
+    // WM_HSCROLL / WM_VSCROLL to the parent (wParam: code, position; lParam: this bar).
+    void ScrollMessage(WPARAM code, int pos);
     TScrollBarKind FKind = TScrollBarKind::sbHorizontal;
     int FLargeChange = 1;
     bool FSilent = false;

@@ -41,7 +41,8 @@ protected:
 };
 
 // For scroll areas (list boxes, memos, scroll boxes): mouse events on the
-// viewport reach the control too, after the area's own handling.
+// viewport reach the control too (mouse buttons and moves after the area's own
+// handling; the wheel first, so that OnMouseWheel can keep it from the area).
 template <class Base>
 class ScrollWidgetHost : public WidgetHost<Base> {
 public:
@@ -54,6 +55,7 @@ protected:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
             case QEvent::MouseMove:
+            case QEvent::Wheel:
                 if (this->Control)
                     return detail::DispatchEvent(this->Control, e, [this](QEvent* ev) { return Base::viewportEvent(ev); });
                 break;

@@ -1,19 +1,13 @@
 #pragma once
-// Masks the values of secret keys (pass-passwords, passwords, tokens, SMS
-// codes, tickets) in a text before it is logged: parameter items
-// ("txmm=...;"), URL queries ("&password=...&") and JSON members
-// ("mm":"..." and the unquoted-key form mm:"..."). Key names compare without
-// regard to case.
+// Masking of secret values before text is logged; the rules live in the
+// run-time library so that every library of the process masks alike.
 
-#include <string>
+#include "rtl/SecretMask.h"
 
 namespace frame {
 
-inline constexpr const char* kSecretMask = "******";
-
-// True for a key whose value is secret.
-bool IsSecretKey(const std::string& name);
-// The text with every secret value replaced by kSecretMask.
-std::string MaskSecrets(const std::string& text);
+using rtl::IsSecretKey;
+using rtl::kSecretMask;
+using rtl::MaskSecrets;
 
 }  // namespace frame

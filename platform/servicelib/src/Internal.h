@@ -4,6 +4,7 @@
 #include <string>
 
 #include <rtl/Interface.h>
+#include <rtl/SecretMask.h>
 #include <servicelib/Provider.h>
 
 namespace servicelib::detail {
@@ -31,6 +32,6 @@ bool IsSecretName(const std::string& name);
 std::string MaskJsonText(const std::string& json);
 // A parameter string (name=value;...) with the values of secret names masked.
 std::string MaskParamText(const std::string& text);
-inline constexpr const char* kMask = "******";
+inline constexpr const char* kMask = rtl::kSecretMask;
 
 }  // namespace servicelib::detail

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include <rtl/SecretMask.h>
 #include <rtl/SysUtils.h>
 #include <servicelib/Restful.h>
 
@@ -15,18 +16,7 @@
 namespace servicelib {
 namespace detail {
 
-bool IsSecretName(const std::string& name) {
-    std::string n = rtl::LowerCase(rtl::Trim(name));
-    static const char* const exact[] = {"mm", "txmm", "pwd", "passwd", "yzm", "smscode", "sms_code",
-                                        "validatecode", "validcode", "verifycode", "checkcode", "dxyzm",
-                                        "pin", "secret", "zcbm_mm", "newmm", "oldmm"};
-    for (const char* e : exact)
-        if (n == e) return true;
-    static const char* const parts[] = {"password", "passwd", "token", "secret"};
-    for (const char* p : parts)
-        if (n.find(p) != std::string::npos) return true;
-    return false;
-}
+bool IsSecretName(const std::string& name) { return rtl::IsSecretKey(rtl::Trim(name)); }
 
 namespace {
 // A text value that itself holds JSON or a parameter string, masked inside;
@@ -60,22 +50,7 @@ void MaskNode(json::Node* n) {
 }
 }  // namespace
 
-std::string MaskParamText(const std::string& text) {
-    std::string out;
-    size_t start = 0;
-    for (;;) {
-        size_t sep = text.find(';', start);
-        std::string item = text.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
-        size_t eq = item.find('=');
-        if (eq != std::string::npos && eq + 1 < item.size() && IsSecretName(item.substr(0, eq)))
-            item = item.substr(0, eq + 1) + kMask;
-        out += item;
-        if (sep == std::string::npos) break;
-        out += ';';
-        start = sep + 1;
-    }
-    return out;
-}
+std::string MaskParamText(const std::string& text) { return rtl::MaskSecrets(text); }
 
 std::string MaskJsonText(const std::string& text) {
     if (text.empty()) return {};

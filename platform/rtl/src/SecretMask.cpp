@@ -1,10 +1,10 @@
-#include "frame/LogMask.h"
+#include "rtl/SecretMask.h"
 
-#include "frame/ParamStrings.h"
+#include "rtl/SysUtils.h"
 
 #include <cctype>
 
-namespace frame {
+namespace rtl {
 
 namespace {
 
@@ -41,10 +41,10 @@ bool IsSecretKey(const std::string& name) {
                                          "passwd",     "password",  "pin",        "yzm",       "dxyzm",
                                          "smscode",    "sms_code",  "validatecode", "validcode", "verifycode",
                                          "checkcode",  "captchcode", "token",     "ticket",    "dzswj_tgc",
-                                         "secret"};
-    const std::string u = UpperCaseA(name);
+                                         "secret",     "zcbm_mm"};
+    const std::string u = UpperCase(name);
     for (const char* k : kExact)
-        if (u == UpperCaseA(k)) return true;
+        if (u == UpperCase(k)) return true;
     for (const char* part : {"PASSWORD", "PASSWD", "TXMM", "TOKEN", "SECRET"})
         if (u.find(part) != std::string::npos) return true;
     return false;
@@ -121,4 +121,4 @@ std::string MaskSecrets(const std::string& text) {
     return out;
 }
 
-}  // namespace frame
+}  // namespace rtl

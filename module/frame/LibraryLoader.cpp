@@ -3,6 +3,7 @@
 #include <modulelib/ModuleLib.h>
 
 #include <win/Library.h>
+#include <win/Paths.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -24,21 +25,7 @@ void SetLastLoadError(const std::string& text) {
 }
 
 bool IsPathInsideAppFolder(const std::string& path) {
-    const std::string app = modulelib::GetAppPath();
-    if (app.empty() || path.empty()) return false;
-    fs::path p(path);
-    if (!p.is_absolute()) return false;
-    std::error_code ec;
-    fs::path root = fs::weakly_canonical(fs::path(app), ec);
-    if (ec) return false;
-    fs::path target = fs::weakly_canonical(p, ec);
-    if (ec) return false;
-    auto r = root.begin(), t = target.begin();
-    for (; r != root.end(); ++r, ++t) {
-        if (r->empty()) continue;  // trailing "/" of the folder
-        if (t == target.end() || *r != *t) return false;
-    }
-    return t != target.end();
+    return win::IsPathInside(path, modulelib::GetAppPath(), /*followLinks=*/true);
 }
 
 void* LoadModuleLibrary(const std::string& path) {

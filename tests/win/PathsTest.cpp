@@ -69,3 +69,23 @@ TEST(Paths, ResolveFindsExistingPartsWithoutRegardToCase) {
     EXPECT_EQ(ResolvePath(b + "Data", "..\\configs"), b + "Configs");
     EXPECT_EQ(ResolvePath(b, "\\"), "/");
 }
+
+TEST(Paths, IsPathInside) {
+    kstest::AppFolder app;
+    app.WriteFile("lib/a.so", "");
+    const std::string b = app.Path();
+    std::filesystem::create_directory_symlink("/usr", app.Dir() / "out");
+    struct Case { std::string path; bool lexical, followed; } cases[] = {
+        {b + "lib/a.so", true, true},
+        {b + "lib/../lib/a.so", true, true},
+        {b + "../x.so", false, false},
+        {b, false, false},                      // the folder itself is not inside it
+        {b.substr(0, b.size() - 1) + "x/a.so", false, false},  // a sibling sharing the prefix
+        {"lib/a.so", false, false},              // relative paths never count
+        {b + "out/lib/x.so", true, false},       // a link leading out of the folder
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsPathInside(c.path, b), c.lexical) << c.path;
+        EXPECT_EQ(IsPathInside(c.path, b, true), c.followed) << c.path;
+    }
+}

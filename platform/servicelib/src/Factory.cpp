@@ -10,6 +10,7 @@
 
 #include <modulelib/ModuleLib.h>
 #include <win/Library.h>
+#include <win/Paths.h>
 #include <rtl/SysUtils.h>
 #include <servicelib/ServiceFactory.h>
 
@@ -38,16 +39,8 @@ std::string WithSlash(std::string path) {
     return path;
 }
 
-// True when `path` (absolute, normalised) lies inside `root`.
-bool Inside(const fs::path& path, const fs::path& root) {
-    if (root.empty() || !path.is_absolute() || !root.is_absolute()) return false;
-    auto r = root.begin(), p = path.begin();
-    for (; r != root.end(); ++r, ++p) {
-        if (r->empty()) continue;  // trailing "/" gives an empty last element
-        if (p == path.end() || *p != *r) return false;
-    }
-    return p != path.end();
-}
+// True when `path` lies inside `root` (both absolute).
+bool Inside(const fs::path& path, const fs::path& root) { return win::IsPathInside(path.string(), root.string()); }
 
 fs::path Normal(const fs::path& p) { return p.lexically_normal(); }
 

@@ -149,4 +149,28 @@ std::string ResolvePath(const std::string& base, const std::string& relative) {
     return cur;
 }
 
+bool IsPathInside(const std::string& path, const std::string& folder, bool followLinks) {
+    namespace fs = std::filesystem;
+    fs::path p(ToUnixPath(path)), root(ToUnixPath(folder));
+    if (p.empty() || root.empty() || !p.is_absolute() || !root.is_absolute()) return false;
+    if (followLinks) {
+        std::error_code ec;
+        root = fs::weakly_canonical(root, ec);
+        if (ec) return false;
+        p = fs::weakly_canonical(p, ec);
+        if (ec) return false;
+    } else {
+        root = root.lexically_normal();
+        p = p.lexically_normal();
+    }
+    auto r = root.begin(), t = p.begin();
+    for (; r != root.end(); ++r, ++t) {
+        if (r->empty()) continue;  // trailing "/" of the folder
+        if (t == p.end() || *r != *t) return false;
+    }
+    for (; t != p.end(); ++t)
+        if (!t->empty()) return true;
+    return false;
+}
+
 }  // namespace win

@@ -39,4 +39,10 @@ bool ForceDirectories(const std::string& path);
 // from "/". A trailing delimiter of `relative` is kept.
 std::string ResolvePath(const std::string& base, const std::string& relative);
 
+// True when `path` lies strictly inside `folder`: both absolute, compared
+// part by part after "." and ".." are resolved. With `followLinks` symbolic
+// links are followed first, so a link inside the folder that points out of it
+// does not count as inside.
+bool IsPathInside(const std::string& path, const std::string& folder, bool followLinks = false);
+
 }  // namespace win

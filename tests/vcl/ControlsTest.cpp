@@ -431,6 +431,17 @@ TEST_F(Controls, ScrollBoxScrollsByMessagesWithinItsRange) {
     QApplication::sendEvent(vp, &wheel);
     EXPECT_EQ(wheels, 1);
     EXPECT_EQ(box->VertPosition(), 308);
+    // Unhandled turns at the end of the range go on to the area: still one
+    // OnMouseWheel per turn, also for events that reuse one address.
+    box->OnMouseWheel = [&](TObject*, TShiftState, int, TPoint, bool&) { ++wheels; };
+    box->Perform(win::WM_VSCROLL, SB_BOTTOM);
+    for (int i = 0; i < 2; ++i) {
+        QWheelEvent down(QPointF(10, 10), QPointF(vp->mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, -120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp, &down);
+    }
+    EXPECT_EQ(wheels, 3);
+    EXPECT_EQ(box->VertPosition(), 740);
     box->VertScrollBar().SetRange(0);
     EXPECT_EQ(box->VertPosition(), 0);
 }

@@ -761,14 +761,7 @@ bool TControl::QtEvent(QEvent* e, const std::function<bool(QEvent*)>& base) {
         case QEvent::Wheel: {
             auto* we = static_cast<QWheelEvent*>(e);
             bool handled = false;
-            // A wheel event that a scroll area's viewport passes on to the area
-            // itself is the same turn of the wheel: the control sees it once.
-            static const QEvent* lastWheel = nullptr;
-            static const TControl* lastWheelControl = nullptr;
-            bool again = lastWheel == e && lastWheelControl == this;
-            lastWheel = e;
-            lastWheelControl = this;
-            if (OnMouseWheel && !again) {
+            if (OnMouseWheel) {
                 QPoint gp = we->globalPosition().toPoint();
                 Fire("OnMouseWheel", OnMouseWheel, this, ShiftFromQt(we->modifiers()), we->angleDelta().y(),
                      TPoint{gp.x(), gp.y()}, handled);

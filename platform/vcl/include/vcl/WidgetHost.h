@@ -49,20 +49,40 @@ public:
     using WidgetHost<Base>::WidgetHost;
 
 protected:
+    bool event(QEvent* e) override {
+        // A wheel turn the viewport did not take comes on to the area itself:
+        // the control has seen it already.
+        if (e->type() == QEvent::Wheel && e == FWheelPassedOn) {
+            FWheelPassedOn = nullptr;
+            return Base::event(e);
+        }
+        FWheelPassedOn = nullptr;
+        return WidgetHost<Base>::event(e);
+    }
     bool viewportEvent(QEvent* e) override {
         switch (e->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
             case QEvent::MouseMove:
-            case QEvent::Wheel:
                 if (this->Control)
                     return detail::DispatchEvent(this->Control, e, [this](QEvent* ev) { return Base::viewportEvent(ev); });
+                break;
+            case QEvent::Wheel:
+                FWheelPassedOn = nullptr;
+                if (this->Control) {
+                    bool r = detail::DispatchEvent(this->Control, e, [this](QEvent* ev) { return Base::viewportEvent(ev); });
+                    if (!e->isAccepted()) FWheelPassedOn = e;
+                    return r;
+                }
                 break;
             default: break;
         }
         return Base::viewportEvent(e);
     }
+
+private:
+    const QEvent* FWheelPassedOn = nullptr;
 };
 
 }  // namespace vcl

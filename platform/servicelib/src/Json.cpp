@@ -151,27 +151,20 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
         key.assign(s, len);
         return true;
     }
-    bool StartObject() {
+    bool StartObject() { return Open(Node::NewObject()); }
+    bool EndObject(rapidjson::SizeType) { return Close(); }
+    bool StartArray() { return Open(Node::NewArray()); }
+    bool EndArray(rapidjson::SizeType) { return Close(); }
+
+    // A container starts: it joins its parent and takes the members that follow.
+    bool Open(NodePtr n) {
         if (stack.size() >= static_cast<size_t>(kMaxDepth)) return false;
-        NodePtr n = Node::NewObject();
         Node* raw = n.get();
         Put(std::move(n));
         stack.push_back(raw);
         return true;
     }
-    bool EndObject(rapidjson::SizeType) {
-        stack.pop_back();
-        return true;
-    }
-    bool StartArray() {
-        if (stack.size() >= static_cast<size_t>(kMaxDepth)) return false;
-        NodePtr n = Node::NewArray();
-        Node* raw = n.get();
-        Put(std::move(n));
-        stack.push_back(raw);
-        return true;
-    }
-    bool EndArray(rapidjson::SizeType) {
+    bool Close() {
         stack.pop_back();
         return true;
     }

@@ -13,7 +13,7 @@ function(ks_add_library name kind)
   target_link_libraries(${name} PUBLIC ${A_LIBS} PRIVATE ks_warnings ${A_PRIVATE_LIBS})
 endfunction()
 
-# ks_add_test(name SOURCES ... [LIBS ...] [QT])
+# ks_add_test(name SOURCES ... [LIBS ...])
 # One GoogleTest program registered with CTest. Tests run offscreen at 96 dpi.
 function(ks_add_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})

@@ -1,5 +1,7 @@
 #include "host/MainFrame.h"
 
+#include <win/CodePage.h>
+
 #include <cstring>
 #include <exception>
 
@@ -25,7 +27,7 @@ namespace {
 std::string CopyDataText(const win::COPYDATASTRUCT& cds) {
     if (!cds.lpData || cds.cbData == 0) return {};
     const char* p = static_cast<const char*>(cds.lpData);
-    return std::string(p, strnlen(p, cds.cbData));
+    return win::AnsiToUtf8(std::string(p, strnlen(p, cds.cbData)));  // 8-bit (GBK) on the wire
 }
 
 // The page control a form is docked into: a plain windowed control whose

@@ -1,9 +1,6 @@
 #include "controls/f_CustomForm.h"
 
-#include <vector>
-
 #include <modulelib/ModuleLib.h>
-#include <win/CodePage.h>
 
 namespace controls {
 
@@ -49,11 +46,7 @@ vcl::TWinControl* AsSkinnedEdit(vcl::TComponent* c) {
 
 }  // namespace
 
-win::HWND HostMainFrame() {
-    win::HWND frame = modulelib::GetMainFrameHandle();
-    if (!frame) frame = win::FindWindow(kMainFrameClass);
-    return frame;
-}
+win::HWND HostMainFrame() { return frame::MainFrameWindow(); }
 
 win::LRESULT SendToHostMainFrame(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
     win::HWND frame = HostMainFrame();
@@ -62,17 +55,8 @@ win::LRESULT SendToHostMainFrame(win::UINT msg, win::WPARAM wParam, win::LPARAM 
 }
 
 bool SendCopyDataToHost(win::ULONG_PTR code, const std::string& text) {
-    win::HWND frame = HostMainFrame();
-    if (!frame) return false;
-    std::string bytes = win::Utf8ToAnsi(text);
-    std::vector<char> buffer(bytes.begin(), bytes.end());
-    buffer.push_back('\0');
-    win::COPYDATASTRUCT data;
-    data.dwData = code;
-    data.cbData = static_cast<win::DWORD>(buffer.size());
-    data.lpData = buffer.data();
-    win::SendMessage(frame, win::WM_COPYDATA, reinterpret_cast<win::WPARAM>(vcl::Application().Handle()),
-                     reinterpret_cast<win::LPARAM>(&data));
+    if (!HostMainFrame()) return false;
+    frame::SendMainFrameText(code, text, vcl::Application().Handle());
     return true;
 }
 
@@ -270,12 +254,7 @@ void Tfrm_Custom::FormCreate(vcl::TObject* Sender) {
 void Tfrm_Custom::FormDestroy(vcl::TObject* Sender) {
     // The host keeps the record alive while its page lives; the flag tells it
     // that the form is gone.
-    if (HostPage) {
-        try {
-            HostPage->FormAlive = false;
-        } catch (...) {
-        }
-    }
+    if (HostPage) HostPage->FormAlive = false;
     SendCopyDataToHost(kCopyDataFormDestroyed, FuncCode + "|" + std::to_string(FormIdentity()));
 }
 

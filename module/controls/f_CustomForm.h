@@ -28,6 +28,8 @@
 #include <win/Windows.h>
 #include <xphollin/XPHollin.h>
 
+#include "frame/GlobalSettings.h"
+
 namespace modulelib {
 struct TSubAppInfo;
 struct TFuncTabInfo;
@@ -44,8 +46,7 @@ inline constexpr win::UINT kMsgSkinChanged = 1303;       // host -> form
 inline constexpr win::ULONG_PTR kCopyDataPageState = 1329;      // WM_COPYDATA code: "max"/"reset"
 inline constexpr win::UINT kMsgHostNotify = 1334;        // host -> form
 inline constexpr win::UINT kMsgHostPage = 1335;          // host -> form: lParam = TFuncTabInfo*
-inline constexpr win::UINT kMsgRunOnMainThread = 1366;   // form -> host: run a call on the main thread
-inline constexpr const char* kMainFrameClass = "Tfrm_MainFrame";
+inline constexpr win::UINT kMsgRunOnMainThread = frame::kMsgRunOnMainThread;  // form -> host: run a call on the main thread
 
 // The common user parameter that names the preferred input method.
 inline constexpr const char* kImeSection = "RunParameter";
@@ -60,8 +61,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The window that receives the forms' notices: the host's main-frame handle,
-// else the window of class "Tfrm_MainFrame"; nullptr when neither exists.
+// The window that receives the forms' notices (frame::MainFrameWindow): the
+// host's main-frame handle, else the window of class "Tfrm_MainFrame";
+// nullptr when neither exists.
 win::HWND HostMainFrame();
 // Sends a message to HostMainFrame(); 0 when there is none (nothing is sent).
 win::LRESULT SendToHostMainFrame(win::UINT msg, win::WPARAM wParam = 0, win::LPARAM lParam = 0);

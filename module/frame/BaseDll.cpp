@@ -3,6 +3,8 @@
 #include "frame/LibraryLoader.h"
 #include "frame/ParamStrings.h"
 
+#include <rtl/SysUtils.h>
+
 #include <filesystem>
 
 namespace frame {
@@ -30,21 +32,14 @@ void* TBaseDll::EntryPoint(const char* name) const {
     return DllHandle ? ModuleLibrarySymbol(DllHandle, name) : nullptr;
 }
 
-std::string TrimA(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return s.substr(b, e - b);
-}
-
 int PosText(const std::string& pattern, const std::string& text, int start) {
     if (pattern.empty() || start < 1 || size_t(start) > text.size()) return 0;
-    auto hit = UpperCaseA(text).find(UpperCaseA(pattern), size_t(start - 1));
+    auto hit = rtl::UpperCase(text).find(rtl::UpperCase(pattern), size_t(start - 1));
     return hit == std::string::npos ? 0 : int(hit) + 1;
 }
 
 std::string GetParamItem(const std::string& params, const std::string& name) {
-    const std::string s = ";" + TrimA(params);
+    const std::string s = ";" + rtl::Trim(params);
     const std::string k = ";" + EncodeParamText(name) + "=";
     int p = PosText(k, s, 1);
     if (p == 0) return {};
@@ -56,7 +51,7 @@ std::string GetParamItem(const std::string& params, const std::string& name) {
 }
 
 std::string SetParamItem(const std::string& params, const std::string& name, const std::string& value) {
-    const std::string t = TrimA(params);
+    const std::string t = rtl::Trim(params);
     const std::string n = EncodeParamText(name);
     if (n.empty()) return t;
     const std::string v = EncodeParamText(value);

@@ -58,7 +58,4 @@ std::string GetParamItem(const std::string& params, const std::string& name);
 // in its place and text; an absent name is appended.
 std::string SetParamItem(const std::string& params, const std::string& name, const std::string& value);
 
-// Delphi-style Trim: removes blanks and control characters at both ends.
-std::string TrimA(const std::string& s);
-
 }  // namespace frame

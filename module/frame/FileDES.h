@@ -18,7 +18,7 @@ namespace frame {
 enum : uint8_t { kDesDecrypt = 0, kDesEncrypt = 1 };
 
 // Key schedule: the key text cut or padded with "?" to 8 characters; key byte
-// i is the low byte of character i. The key text is taken as bytes here (the
+// i is the low byte of character i (a UTF-8 character counts once; the
 // program's keys are ASCII).
 class TSubKey {
 public:

@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 #include <rtl/CodePage.h>
+#include <win/CodePage.h>
 #include <pugixml.hpp>
 #include <unistd.h>
 
@@ -192,16 +193,19 @@ win::LRESULT SendMainFrameSync(win::WPARAM wParam, win::LPARAM lParam) {
     return SendMainFrameMessage(kMsgRunOnMainThread, wParam, lParam);
 }
 
-win::LRESULT SendMainFrameText(win::ULONG_PTR code, const std::string& text) {
+win::LRESULT SendMainFrameText(win::ULONG_PTR code, const std::string& text, win::HWND sender) {
     win::HWND h = MainFrameWindow();
     if (!h) return -1;
-    std::vector<char> buf(text.begin(), text.end());
+    // The main frame reads 8-bit (GBK) text.
+    const std::string bytes = win::Utf8ToAnsi(text);
+    std::vector<char> buf(bytes.begin(), bytes.end());
     buf.push_back('\0');
     win::COPYDATASTRUCT cds;
     cds.dwData = code;
     cds.cbData = static_cast<win::DWORD>(buf.size());
     cds.lpData = buf.data();
-    return win::SendMessage(h, win::WM_COPYDATA, reinterpret_cast<win::WPARAM>(modulelib::GetAppHandle()),
+    if (!sender) sender = modulelib::GetAppHandle();
+    return win::SendMessage(h, win::WM_COPYDATA, reinterpret_cast<win::WPARAM>(sender),
                             reinterpret_cast<win::LPARAM>(&cds));
 }
 
@@ -209,9 +213,11 @@ int DLLSendMsgStrEx(win::UINT msg, std::string& text, std::size_t maxSize, bool 
     if (addUUID) text = SetParamValue(text, "innnerMsgParamUUID", NewGUIDText());
     win::HWND h = MainFrameWindow();
     if (!h) return -1;
-    const std::size_t size = std::max(text.size() + 1, maxSize);
+    // The text travels as 8-bit (GBK) text, and so does the main frame's reply.
+    const std::string bytes = win::Utf8ToAnsi(text);
+    const std::size_t size = std::max(bytes.size() + 1, maxSize);
     std::vector<char> buf(size, '\0');
-    std::memcpy(buf.data(), text.data(), text.size());
+    std::memcpy(buf.data(), bytes.data(), bytes.size());
     win::COPYDATASTRUCT cds;
     cds.dwData = msg;
     cds.cbData = static_cast<win::DWORD>(size);
@@ -226,7 +232,7 @@ int DLLSendMsgStrEx(win::UINT msg, std::string& text, std::size_t maxSize, bool 
         text = std::string(head) + sent + "]，请检查..";
     } else {
         buf.back() = '\0';  // a reply that filled the buffer still ends here
-        text = std::string(buf.data());
+        text = win::AnsiToUtf8(std::string(buf.data()));
     }
     return answer;
 }

@@ -99,8 +99,9 @@ win::HWND MainFrameWindow();
 win::LRESULT SendMainFrameMessage(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 // Message 1366 with two values.
 win::LRESULT SendMainFrameSync(win::WPARAM wParam, win::LPARAM lParam);
-// A text by WM_COPYDATA (dwData = code, sender = the application window); -1 without main frame.
-win::LRESULT SendMainFrameText(win::ULONG_PTR code, const std::string& text);
+// A text by WM_COPYDATA as 8-bit (GBK) text (dwData = code; sender = the given window,
+// else the host application's); -1 without main frame.
+win::LRESULT SendMainFrameText(win::ULONG_PTR code, const std::string& text, win::HWND sender = nullptr);
 
 // Sends text by WM_COPYDATA (dwData = msg) in a zeroed buffer of
 // max(text length + 1, maxSize) bytes; cbData tells the buffer's size, so the

@@ -6,9 +6,6 @@
 #include <win/Paths.h>
 
 #include <algorithm>
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace frame {
 

@@ -1,9 +1,9 @@
 #include "frame/ModuleServices.h"
 
 #include "frame/DebugLog.h"
-#include "frame/ParamStrings.h"
 
 #include <rtl/SysUtils.h>
+#include <win/CodePage.h>
 
 #include <cstring>
 #include <unordered_map>
@@ -17,7 +17,7 @@ std::unordered_map<std::string, TServerClassRec>& Table() {
 }
 }  // namespace
 
-void RegisterServerClass(const TServerClassRec& rec) { Table()[UpperCaseA(rec.Name)] = rec; }
+void RegisterServerClass(const TServerClassRec& rec) { Table()[rtl::UpperCase(rec.Name)] = rec; }
 void ClearServerClasses() { Table().clear(); }
 
 std::vector<std::function<void()>>& ServicesInitList() {
@@ -32,7 +32,7 @@ std::vector<std::function<void()>>& ServicesFinalList() {
 
 const TServerClassRec* GetServiceClass(const std::string& name, std::string& errorText) {
     try {
-        auto it = Table().find(UpperCaseA(name));
+        auto it = Table().find(rtl::UpperCase(name));
         if (it == Table().end()) {
             errorText = rtl::Format("%s服务不存在或尚未注册！", {name});
             return nullptr;
@@ -72,15 +72,10 @@ void ServicesFinal() {
 
 bool CopyToBuffer(const std::string& text, char* buffer, std::size_t capacity) {
     if (!buffer || capacity == 0) return text.empty();
-    size_t n = text.size();
-    bool whole = n < capacity;
-    if (!whole) {
-        n = capacity - 1;
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    }
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-    return whole;
+    const std::string fit = win::CutToByteCapacity(win::CP_UTF8, text, capacity - 1);
+    std::memcpy(buffer, fit.data(), fit.size());
+    buffer[fit.size()] = '\0';
+    return fit.size() == text.size();
 }
 
 }  // namespace frame

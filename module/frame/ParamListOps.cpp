@@ -1,6 +1,6 @@
 #include "frame/ParamListOps.h"
 
-#include "frame/ParamStrings.h"
+#include <rtl/SysUtils.h>
 
 #include <stdexcept>
 
@@ -13,7 +13,7 @@ bool IsOwnedKind(uint8_t k) { return k == modulelib::kParamKindOwnedRef7 || k ==
 TParamItem* TModuleParamList::Find(const std::string& name) const {
     if (!list_ || !list_->Items) return nullptr;
     for (TParamItem* it : *list_->Items)
-        if (it && SameTextA(it->Name, name)) return it;
+        if (it && rtl::SameText(it->Name, name)) return it;
     return nullptr;
 }
 
@@ -22,7 +22,7 @@ void TModuleParamList::Delete(const std::string& name) {
     auto& items = *list_->Items;
     for (auto i = items.begin(); i != items.end(); ++i) {
         TParamItem* it = *i;
-        if (!it || !SameTextA(it->Name, name)) continue;
+        if (!it || !rtl::SameText(it->Name, name)) continue;
         items.erase(i);
         ReleaseValue(list_, it, IsOwnedKind(it->Kind));
         delete it;

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <rtl/SysUtils.h>
+
 namespace frame {
 
 namespace {
-
-char UpA(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 // One item of a split parameter string. An item without "=" is kept as it
 // stood when the string is rebuilt, so that no text is lost.
@@ -40,7 +40,7 @@ std::vector<Item> SplitItems(const std::string& params) {
 
 int FindItem(const std::vector<Item>& items, const std::string& name) {
     for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].hasPair && SameTextA(items[i].name, name)) return int(i);
+        if (items[i].hasPair && rtl::SameText(items[i].name, name)) return int(i);
     return -1;
 }
 
@@ -58,35 +58,10 @@ std::string Rebuild(const std::vector<Item>& items, int skip) {
 
 }  // namespace
 
-bool SameTextA(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (UpA(a[i]) != UpA(b[i])) return false;
-    return true;
-}
-
-std::string UpperCaseA(std::string s) {
-    for (auto& c : s) c = UpA(c);
-    return s;
-}
-
 std::string ReplaceText(const std::string& text, const std::string& oldPattern,
                         const std::string& newPattern, bool caseSensitive) {
-    if (oldPattern.empty()) return text;
-    const std::string hay = caseSensitive ? text : UpperCaseA(text);
-    const std::string needle = caseSensitive ? oldPattern : UpperCaseA(oldPattern);
-    std::string out;
-    out.reserve(text.size());
-    size_t pos = 0;
-    for (;;) {
-        size_t hit = hay.find(needle, pos);
-        if (hit == std::string::npos) break;
-        out.append(text, pos, hit - pos);
-        out += newPattern;
-        pos = hit + needle.size();
-    }
-    out.append(text, pos, std::string::npos);
-    return out;
+    return rtl::StringReplace(text, oldPattern, newPattern,
+                              caseSensitive ? rtl::rfReplaceAll : rtl::rfReplaceAll | rtl::rfIgnoreCase);
 }
 
 std::string EncodeParamText(const std::string& text) {
@@ -100,7 +75,7 @@ std::string DecodeParamText(const std::string& text) {
 std::string GetPairValue(const std::string& item, const std::string& name) {
     auto eq = item.find('=');
     if (eq == std::string::npos) return {};
-    if (!SameTextA(item.substr(0, eq), name)) return {};
+    if (!rtl::SameText(item.substr(0, eq), name)) return {};
     return item.substr(eq + 1);
 }
 

@@ -49,8 +49,4 @@ void* LocalGetMem(std::size_t size, bool& ok);
 // Frees a block from LocalGetMem; nullptr is ignored.
 void LocalFreeMem(void* block);
 
-// Letter-case helpers shared by the parameter routines (only a-z fold).
-bool SameTextA(const std::string& a, const std::string& b);
-std::string UpperCaseA(std::string s);
-
 }  // namespace frame

@@ -1,6 +1,5 @@
 #include "frame/ServiceLib.h"
 
-#include "frame/BaseDll.h"
 #include "frame/DebugLog.h"
 #include "frame/GlobalSettings.h"
 #include "frame/LibraryLoader.h"
@@ -9,24 +8,46 @@
 #include <win/Windows.h>
 
 #include <filesystem>
-#include <functional>
-#include <vector>
+#include <mutex>
+#include <new>
+#include <type_traits>
 
 namespace frame {
 
 namespace {
 
-TServiceFactoryPair gPair;            // what this module uses (published or own)
-TServiceFactoryPair gPublished;       // the record this module published
+// The library's load step (ModuleLoad, from the module's constructor) runs
+// before the dynamic initialisers of this unit: everything here is
+// constant-initialised, so that no initialiser resets what the load stored.
+constinit TServiceFactoryPair gPair;            // what this module uses (published or own)
+constinit TServiceFactoryPair gPublished;       // the record this module published
 bool gLoadedByUs = false;
 void* gLibHandle = nullptr;
-std::string gLoadedPath;
+constinit std::string gLoadedPath;
 
-// Clears of every accessor's cache, so that nothing of the library's code is
-// referenced once it is freed.
-std::vector<std::function<void()>>& CacheClears() {
-    static std::vector<std::function<void()>> clears;
-    return clears;
+// The chain of every accessor's cache, so that UnloadServiceLib can empty
+// them and nothing of the library's code is referenced once it is freed. The
+// nodes live in static storage and have no destructor (see Cached).
+struct TCacheNode {
+    void (*Clear)(TCacheNode*) = nullptr;
+    TCacheNode* Next = nullptr;
+};
+constinit TCacheNode* gCacheNodes = nullptr;
+constinit std::mutex gCacheNodesLock;
+
+void LinkCache(TCacheNode* node) {
+    std::lock_guard<std::mutex> lock(gCacheNodesLock);
+    node->Next = gCacheNodes;
+    gCacheNodes = node;
+}
+
+void ClearCaches() {
+    TCacheNode* first = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(gCacheNodesLock);
+        first = gCacheNodes;
+    }
+    for (TCacheNode* n = first; n; n = n->Next) n->Clear(n);
 }
 
 bool TakePublishedPair() {
@@ -44,15 +65,23 @@ void FreeOwnLibrary() {
     gPublished = {};
 }
 
-// The cache lives until UnloadServiceLib empties it; it has no destructor of
-// its own, so that nothing is released at process exit into a library that
-// may already be gone.
+// The cache lives until UnloadServiceLib empties it. It sits in static
+// storage and has no destructor of its own, so that nothing is released at
+// process exit into a library that may already be gone, and nothing is left
+// on the heap when the module is unloaded.
 template <class T>
 rtl::ComPtr<T> Cached(const char* url, const rtl::TGUID& iid) {
-    static rtl::ComPtr<T>* cache = [] {
-        auto* c = new rtl::ComPtr<T>();
-        CacheClears().push_back([c] { c->reset(); });
-        return c;
+    struct TNode : TCacheNode {
+        alignas(rtl::ComPtr<T>) unsigned char Storage[sizeof(rtl::ComPtr<T>)];
+        rtl::ComPtr<T>* Ptr() { return std::launder(reinterpret_cast<rtl::ComPtr<T>*>(Storage)); }
+    };
+    static_assert(std::is_trivially_destructible_v<TNode>);
+    static TNode node;
+    static rtl::ComPtr<T>* const cache = [] {
+        ::new (static_cast<void*>(node.Storage)) rtl::ComPtr<T>();
+        node.Clear = [](TCacheNode* n) { static_cast<TNode*>(n)->Ptr()->reset(); };
+        LinkCache(&node);
+        return node.Ptr();
     }();
     if (!*cache) *cache = ObtainService<T>(url, iid);
     return *cache;
@@ -64,7 +93,7 @@ bool LoadServiceLib(const std::string& path) {
     try {
         if (TakePublishedPair()) return true;
         std::error_code ec;
-        const std::string file = TrimA(path);
+        const std::string file = rtl::Trim(path);
         if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return false;
         if (gLibHandle && rtl::SameText(file, gLoadedPath)) return true;
 
@@ -112,7 +141,7 @@ bool LoadServiceLib(const std::string& path) {
 
 void UnloadServiceLib() {
     try {
-        for (auto& clear : CacheClears()) clear();
+        ClearCaches();
         if (gLoadedByUs) {
             win::UnregisterClass(kServiceLibClassName, ModuleInstance());
             if (gPublished.FreeServiceFactory) gPublished.FreeServiceFactory();

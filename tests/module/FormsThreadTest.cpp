@@ -81,7 +81,7 @@ protected:
     TestHost host_;
 };
 
-TEST_F(FormsThreadTest, WorkerCreateShowModalAndDestroyRunOnTheMainThread) {
+TEST_F(FormsThreadTest, WorkerCreateAndDestroyRunOnTheMainThread) {
     ThreadPage* form = nullptr;
     OnWorker([&] { form = Tfrm_Custom::Create<ThreadPage>(nullptr); });
     ASSERT_NE(form, nullptr);
@@ -89,18 +89,31 @@ TEST_F(FormsThreadTest, WorkerCreateShowModalAndDestroyRunOnTheMainThread) {
     EXPECT_EQ(form->PageState(), controls::kPageStateNormal) << "OnCreate ran";
     EXPECT_EQ(RunRequests(host_), 1u);
 
+    bool destroyed = false;
+    OnWorker([&] { destroyed = form->Destroy(); });
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(gDestroyed, 1);
+    EXPECT_TRUE(gDestroyedOnMain);
+    EXPECT_EQ(RunRequests(host_), 2u);
+}
+
+// A page form frees itself when closed, a modal showing included: after the
+// worker's ShowModal the form is released once, on the main thread, and the
+// worker must not touch it again.
+TEST_F(FormsThreadTest, WorkerShowModalRunsOnTheMainThreadAndTheClosedPageFreesItselfOnce) {
+    ThreadPage* form = nullptr;
+    OnWorker([&] { form = Tfrm_Custom::Create<ThreadPage>(nullptr); });
+    ASSERT_NE(form, nullptr);
+
     vcl::testing::WhenModalShown([](vcl::TCustomForm& f) { f.SetModalResult(vcl::mrOk); });
     vcl::TModalResult result = vcl::mrNone;
     OnWorker([&] { result = form->ShowModal(); });
     EXPECT_EQ(result, vcl::mrOk);
     EXPECT_EQ(RunRequests(host_), 2u);
 
-    bool destroyed = false;
-    OnWorker([&] { destroyed = form->Destroy(); });
-    EXPECT_TRUE(destroyed);
+    QApplication::processEvents();  // the release posted by the close
     EXPECT_EQ(gDestroyed, 1);
     EXPECT_TRUE(gDestroyedOnMain);
-    EXPECT_EQ(RunRequests(host_), 3u);
 }
 
 TEST_F(FormsThreadTest, AnExceptionOfTheMarshalledConstructorReachesTheWorker) {

@@ -167,6 +167,23 @@ TEST(MainFrameMessages, ReplyReplacesTheTextAndOverTheCapacityGivesMinus999) {
     EXPECT_EQ(text, "传出参数超出最大长度[maxSize = 1024; input Params  = big]，请检查..");
 }
 
+TEST(MainFrameMessages, ChineseTextTravelsAsGbkBothWays) {
+    kstest::TestHost host;
+    host.SetCopyDataAnswer([](const FrameMessage&) {
+        CopyDataAnswer a;
+        a.Reply = "MenuCaption=回复";
+        return a;
+    });
+    std::string text = "MenuCaption=企业所得税";
+    EXPECT_EQ(frame::DLLSendMsgStrEx(1360, text, 1024, false), 0);
+    EXPECT_EQ(host.CopyDataMessages(1360).at(0).Data, "MenuCaption=企业所得税");  // decoded from GBK
+    EXPECT_EQ(text, "MenuCaption=回复");
+    // Nine Chinese characters are 18 bytes in GBK, 27 in UTF-8: the buffer is sized for the GBK text.
+    text = std::string("a=") + "企业企业企业企业企";
+    EXPECT_EQ(frame::DLLSendMsgStrEx(1360, text, 1, false), 0);
+    EXPECT_EQ(host.CopyDataMessages(1360).at(1).DataBytes, 2u + 18u + 1u);
+}
+
 TEST(MainFrameMessages, FoundByClassWithoutTheHostHandleAndWithUUID) {
     kstest::TestHost host;
     host.HideMainFrameHandle();

@@ -144,7 +144,8 @@ TEST_F(ServiceLib, NoFactoryRaisesToo) {
 
 TEST_F(ServiceLib, SecondModuleFindsThePublishedFactory) {
     SecondModule second;
-    if (!second.Open()) GTEST_SKIP() << "second module not built: " << dlerror();
+    // The second module is built with this test: failing to open it is a fault.
+    ASSERT_TRUE(second.Open()) << dlerror();
     PublishFake();
     EXPECT_TRUE(second.Load(""));
     EXPECT_EQ(static_cast<servicelib::IServiceFactory*>(second.Factory()), gFake);
@@ -175,16 +176,15 @@ TEST_F(RealServiceLib, LoadsOncePublishesAndSecondModuleReusesIt) {
     EXPECT_EQ(frame::GetServiceFactory(), factory);
 
     SecondModule second;
-    if (second.Open()) {
-        EXPECT_TRUE(second.Load(path.c_str()));
-        EXPECT_FALSE(second.LoadedByUs());
-        EXPECT_EQ(static_cast<servicelib::IServiceFactory*>(second.Factory()), factory);
-        second.Unload();
-        // the loading module's library is still there
-        win::WNDCLASS wc;
-        EXPECT_TRUE(win::GetClassInfo(frame::kServiceLibClassName, wc));
-        EXPECT_EQ(frame::GetServiceFactory(), factory);
-    }
+    ASSERT_TRUE(second.Open()) << dlerror();
+    EXPECT_TRUE(second.Load(path.c_str()));
+    EXPECT_FALSE(second.LoadedByUs());
+    EXPECT_EQ(static_cast<servicelib::IServiceFactory*>(second.Factory()), factory);
+    second.Unload();
+    // the loading module's library is still there
+    win::WNDCLASS published;
+    EXPECT_TRUE(win::GetClassInfo(frame::kServiceLibClassName, published));
+    EXPECT_EQ(frame::GetServiceFactory(), factory);
 
     auto so = frame::SOService();
     ASSERT_TRUE(so);

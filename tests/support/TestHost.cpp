@@ -1,5 +1,7 @@
 #include "support/TestHost.h"
 
+#include <win/CodePage.h>
+
 #include <cstring>
 
 #include <rtl/IniFiles.h>
@@ -87,7 +89,7 @@ win::LRESULT TestHost::FrameProc(win::HWND hwnd, win::UINT msg, win::WPARAM wPar
         rec.DataBytes = cds->cbData;
         if (cds->lpData && cds->cbData) {
             const char* p = static_cast<const char*>(cds->lpData);
-            rec.Data.assign(p, strnlen(p, cds->cbData));
+            rec.Data = win::AnsiToUtf8(std::string(p, strnlen(p, cds->cbData)));  // 8-bit (GBK) on the wire
         }
     }
 
@@ -110,8 +112,9 @@ win::LRESULT TestHost::FrameProc(win::HWND hwnd, win::UINT msg, win::WPARAM wPar
         if (!copyAnswer) return 0;
         CopyDataAnswer a = copyAnswer(rec);
         if (a.Reply) {
-            if (a.Reply->size() + 1 > capacity || !cds->lpData) return -999;
-            std::memcpy(cds->lpData, a.Reply->c_str(), a.Reply->size() + 1);
+            const std::string bytes = win::Utf8ToAnsi(*a.Reply);
+            if (bytes.size() + 1 > capacity || !cds->lpData) return -999;
+            std::memcpy(cds->lpData, bytes.c_str(), bytes.size() + 1);
         }
         return a.Answer;
     }

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,9 +73,12 @@ TEST(Component, FreeNotificationIsDroppedWhenTheWatcherGoesFirst) {
     auto* subject = new Probe(nullptr, "s");
     auto* watcher = new Probe(nullptr, "w");
     subject->FreeNotification(watcher);
+    const auto gone = reinterpret_cast<std::uintptr_t>(static_cast<TComponent*>(watcher));
     watcher->Free();
-    subject->Free();  // must not notify the freed watcher
-    SUCCEED();
+    // The link runs both ways: the subject is told the watcher went and forgets it...
+    ASSERT_EQ(subject->removed.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(subject->removed[0]), gone);
+    subject->Free();  // ...so its own end notifies no freed watcher
 }
 
 TEST(Component, DuplicateNameIsRefusedAndNameKept) {

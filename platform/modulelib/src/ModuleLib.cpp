@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -244,6 +245,17 @@ TParamItem* FindItem(const TParamList* list, const std::string& name) {
     return nullptr;
 }
 
+// The value records the host made, per list. A module never frees a value
+// record: it unlinks the entry or replaces the entry's value and leaves the
+// old record to the host. So the host keeps its records here, not only
+// through the entries, and frees them with the list's contents (ClearList).
+// Never destroyed, like the state: modules may call during unload.
+using HostValueMap = std::map<const TParamList*, std::vector<std::unique_ptr<TParamValue>>>;
+HostValueMap& HostValues() {
+    static auto* values = new HostValueMap();
+    return *values;
+}
+
 // The item of a name, created (with a fresh value) when absent.
 TParamItem* ItemFor(TParamList* list, const std::string& name, uint8_t kind) {
     if (!list) throw std::invalid_argument("no list");
@@ -255,7 +267,11 @@ TParamItem* ItemFor(TParamList* list, const std::string& name, uint8_t kind) {
         item->Name = cut;
         list->Items->push_back(item);
     }
-    if (!item->Value) item->Value = new TParamValue{};
+    if (!item->Value) {
+        auto value = std::make_unique<TParamValue>();
+        item->Value = value.get();
+        HostValues()[list].push_back(std::move(value));
+    }
     item->Kind = kind;
     return item;
 }
@@ -716,14 +732,24 @@ const TParamItem* ItemOf(const TParamList* list, const std::string& name) {
 }
 
 void ClearList(TParamList* list) {
-    if (!list || !list->Items) return;
+    if (!list) return;
     Guard g(Lock());
-    for (TParamItem* item : *list->Items) {
-        if (!item) continue;
-        delete item->Value;
-        delete item;
+    auto own = HostValues().find(list);
+    auto isHostValue = [&](const TParamValue* v) {
+        return own != HostValues().end() &&
+               std::any_of(own->second.begin(), own->second.end(), [v](const auto& p) { return p.get() == v; });
+    };
+    if (list->Items) {
+        for (TParamItem* item : *list->Items) {
+            if (!item) continue;
+            // A record a module handed to the list is the list's now; the
+            // host's own records go with the map entry below.
+            if (!isHostValue(item->Value)) delete item->Value;
+            delete item;
+        }
+        list->Items->clear();
     }
-    list->Items->clear();
+    if (own != HostValues().end()) HostValues().erase(own);
 }
 
 void SetStaticParam(const std::string& key, const std::string& value) {

@@ -3,12 +3,13 @@
 #include "Internal.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <mutex>
 #include <stdexcept>
 #include <typeinfo>
 #include <cxxabi.h>
+
+#include <rtl/SysUtils.h>
 
 namespace vcl {
 
@@ -86,13 +87,7 @@ std::string TObject::ClassName() const {
     return name;
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+bool SameName(const std::string& a, const std::string& b) { return rtl::SameText(a, b); }
 
 TComponent::TComponent(TComponent* AOwner) {
     if (AOwner) AOwner->InsertComponent(this);

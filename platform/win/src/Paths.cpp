@@ -1,5 +1,7 @@
 #include "win/Paths.h"
 
+#include <rtl/SysUtils.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -10,12 +12,6 @@ namespace win {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string LowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
-}
 
 std::size_t LastDelim(const std::string& p) { return p.find_last_of('/'); }
 
@@ -129,11 +125,11 @@ std::string ResolvePath(const std::string& base, const std::string& relative) {
             if (fs::exists(fs::path(dir) / part, ec)) {
                 chosen = part;
             } else {
-                const std::string want = LowerAscii(part);
+                const std::string want = rtl::LowerCase(part);
                 std::vector<std::string> matches;
                 for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
                     std::string name = it->path().filename().string();
-                    if (LowerAscii(name) == want) matches.push_back(name);
+                    if (rtl::LowerCase(name) == want) matches.push_back(name);
                 }
                 if (matches.empty()) {
                     onDisk = false;

@@ -9,6 +9,8 @@
 
 #include "win/Registry.h"
 
+#include <rtl/SysUtils.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -31,13 +33,6 @@ namespace {
 
 std::mutex g_fileMutex;
 std::string g_override;
-
-std::string Lower(const std::string& s) {
-    std::string r = s;
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return r;
-}
 
 std::string RootName(HKEY root) {
     if (root == HKEY_CURRENT_USER) return "HKEY_CURRENT_USER";
@@ -135,7 +130,7 @@ Store Parse(const std::string& text, const std::string& file) {
             if (line.back() != ']') { fail("bad key line"); return st; }
             std::string name = NormalKey(line.substr(1, line.size() - 2));
             if (name.empty()) { fail("empty key"); return st; }
-            auto& k = st.keys[Lower(name)];
+            auto& k = st.keys[rtl::LowerCase(name)];
             if (k.name.empty()) k.name = name;
             cur = &k;
             continue;
@@ -160,7 +155,7 @@ Store Parse(const std::string& text, const std::string& file) {
             if (!val || i != line.size()) { fail("bad string value"); return st; }
             v.text = *val;
         }
-        cur->values[Lower(v.name)] = v;
+        cur->values[rtl::LowerCase(v.name)] = v;
     }
     return st;
 }
@@ -251,7 +246,7 @@ auto Modify(F f) {
 }
 
 const Key* FindKey(const Store& st, const std::string& full) {
-    auto it = st.keys.find(Lower(full));
+    auto it = st.keys.find(rtl::LowerCase(full));
     return it == st.keys.end() ? nullptr : &it->second;
 }
 
@@ -264,7 +259,7 @@ Key& MakeKey(Store& st, const std::string& full) {
         std::size_t j = full.find('\\', i);
         if (j == std::string::npos) j = full.size();
         sofar = full.substr(0, j);
-        auto& kk = st.keys[Lower(sofar)];
+        auto& kk = st.keys[rtl::LowerCase(sofar)];
         if (kk.name.empty()) kk.name = sofar;
         k = &kk;
         i = j + 1;
@@ -273,7 +268,7 @@ Key& MakeKey(Store& st, const std::string& full) {
 }
 
 bool HasKeyOrChildren(const Store& st, const std::string& full) {
-    std::string l = Lower(full);
+    std::string l = rtl::LowerCase(full);
     if (st.keys.count(l)) return true;
     auto it = st.keys.lower_bound(l + "\\");
     return it != st.keys.end() && it->first.rfind(l + "\\", 0) == 0;
@@ -349,7 +344,7 @@ bool TRegistry::KeyExists(const std::string& key) const {
 bool TRegistry::DeleteKey(const std::string& key) {
     std::string target = Absolute(key);
     if (target.empty()) return false;
-    std::string full = Lower(RootName(root_) + "\\" + target);
+    std::string full = rtl::LowerCase(RootName(root_) + "\\" + target);
     return Modify([&](Store& st) {
         bool any = false;
         for (auto it = st.keys.begin(); it != st.keys.end();) {
@@ -368,7 +363,7 @@ namespace {
 std::optional<Value> FindValue(const Store& st, const std::string& full, const std::string& name) {
     const Key* k = FindKey(st, full);
     if (!k) return std::nullopt;
-    auto it = k->values.find(Lower(name));
+    auto it = k->values.find(rtl::LowerCase(name));
     if (it == k->values.end()) return std::nullopt;
     return it->second;
 }
@@ -417,7 +412,7 @@ void TRegistry::WriteString(const std::string& name, const std::string& value) {
     std::string full = KS_FULL;
     Modify([&](Store& st) {
         Key& k = MakeKey(st, full);
-        Value& v = k.values[Lower(name)];
+        Value& v = k.values[rtl::LowerCase(name)];
         if (v.name.empty()) v.name = name;
         v.isInt = false;
         v.text = value;
@@ -431,7 +426,7 @@ void TRegistry::WriteInteger(const std::string& name, int value) {
     std::string full = KS_FULL;
     Modify([&](Store& st) {
         Key& k = MakeKey(st, full);
-        Value& v = k.values[Lower(name)];
+        Value& v = k.values[rtl::LowerCase(name)];
         if (v.name.empty()) v.name = name;
         v.isInt = true;
         v.text.clear();
@@ -442,10 +437,10 @@ void TRegistry::WriteInteger(const std::string& name, int value) {
 
 bool TRegistry::DeleteValue(const std::string& name) {
     if (!open_ || readOnly_) return false;
-    std::string full = Lower(KS_FULL);
+    std::string full = rtl::LowerCase(KS_FULL);
     return Modify([&](Store& st) {
         auto it = st.keys.find(full);
-        return it != st.keys.end() && it->second.values.erase(Lower(name)) > 0;
+        return it != st.keys.end() && it->second.values.erase(rtl::LowerCase(name)) > 0;
     });
 }
 
@@ -462,7 +457,7 @@ std::vector<std::string> TRegistry::GetValueNames() const {
 
 std::vector<std::string> TRegistry::GetKeyNames() const {
     if (!open_) return {};
-    std::string full = Lower(KS_FULL) + "\\";
+    std::string full = rtl::LowerCase(KS_FULL) + "\\";
     return Read([&](const Store& st) {
         std::vector<std::string> names;
         for (auto it = st.keys.lower_bound(full); it != st.keys.end() && it->first.rfind(full, 0) == 0; ++it) {

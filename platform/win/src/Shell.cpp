@@ -1,5 +1,7 @@
 #include "win/Shell.h"
 
+#include <rtl/SysUtils.h>
+
 #include <filesystem>
 #include <mutex>
 
@@ -19,15 +21,8 @@ bool DefaultLauncher(const std::vector<std::string>& argv) {
     return p != nullptr;  // not waited for; collected when it ends
 }
 
-std::string Lower(const std::string& s) {
-    std::string r = s;
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return r;
-}
-
 bool IsWebAddress(const std::string& s) {
-    std::string l = Lower(s);
+    std::string l = rtl::LowerCase(s);
     std::size_t n = l.rfind("http://", 0) == 0 ? 7 : l.rfind("https://", 0) == 0 ? 8 : 0;
     if (n == 0 || s.size() == n) return false;
     for (unsigned char c : s)
@@ -51,7 +46,7 @@ ShellLauncher SetShellLauncher(ShellLauncher launcher) {
 
 intptr_t ShellExecute(HWND, const std::string& operation, const std::string& file,
                       const std::string& parameters, const std::string& directory, int) {
-    if (!operation.empty() && Lower(operation) != "open")
+    if (!operation.empty() && rtl::LowerCase(operation) != "open")
         return Refuse(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION, "only \"open\" is supported, not \"" + operation + "\"");
     if (!parameters.empty())
         return Refuse(SE_ERR_ACCESSDENIED, ERROR_ACCESS_DENIED,

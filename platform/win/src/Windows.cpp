@@ -3,6 +3,8 @@
 
 #include "win/Windows.h"
 
+#include <rtl/SysUtils.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -30,13 +32,6 @@ namespace {
 // before it is made, so that it outlives the queue's clean-up at thread exit.
 thread_local DWORD t_lastError = 0;
 thread_local std::string t_lastErrorText;
-
-std::string Lower(const std::string& s) {
-    std::string r = s;
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return r;
-}
 
 void LogProcFailure(const char* what, UINT msg) {
     std::fprintf(stderr, "win: window procedure failed on message 0x%04X: %s\n", msg, what);
@@ -393,7 +388,7 @@ ATOM RegisterClass(const WNDCLASS& wc) {
         return 0;
     }
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    auto key = Lower(wc.lpszClassName);
+    auto key = rtl::LowerCase(wc.lpszClassName);
     if (Classes().count(key)) {
         SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return 0;
@@ -406,14 +401,14 @@ ATOM RegisterClass(const WNDCLASS& wc) {
 
 bool UnregisterClass(const std::string& className, HINSTANCE) {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    auto key = Lower(className);
+    auto key = rtl::LowerCase(className);
     auto it = Classes().find(key);
     if (it == Classes().end()) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return false;
     }
     for (auto& [id, w] : Windows())
-        if (Lower(w.className) == key) {
+        if (rtl::LowerCase(w.className) == key) {
             SetLastError(ERROR_CLASS_HAS_WINDOWS);
             return false;
         }
@@ -424,7 +419,7 @@ bool UnregisterClass(const std::string& className, HINSTANCE) {
 
 bool GetClassInfo(const std::string& className, WNDCLASS& out) {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    auto it = Classes().find(Lower(className));
+    auto it = Classes().find(rtl::LowerCase(className));
     if (it == Classes().end()) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return false;
@@ -500,10 +495,10 @@ bool IsWindow(HWND hwnd) {
 
 HWND FindWindow(const std::string& className, const std::string& windowName) {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    auto key = Lower(className);
+    auto key = rtl::LowerCase(className);
     for (auto& [id, w] : Windows()) {
         if (w.parent || w.destroying) continue;
-        if (!className.empty() && Lower(w.className) != key) continue;
+        if (!className.empty() && rtl::LowerCase(w.className) != key) continue;
         if (!windowName.empty() && w.text != windowName) continue;
         return HandleOf(id);
     }

@@ -31,9 +31,9 @@ struct HostRun {
     std::unique_ptr<kshost::MainFrame> frame;
     kshost::ModuleHost module;
 
-    HostRun() {
+    explicit HostRun(const std::string& appFolder = g_appFolder) {
         host::Reset();
-        settings = kshost::ReadHostSettings(g_appFolder);
+        settings = kshost::ReadHostSettings(appFolder);
         kshost::ApplyHostSettings(settings);
         frame = std::make_unique<kshost::MainFrame>();
         frame->InstallAsHost();
@@ -75,15 +75,24 @@ void BM_StartToHomePage(benchmark::State& state) {
 BENCHMARK(BM_StartToHomePage)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ShowMenuView(benchmark::State& state) {
+#ifdef KS_BENCH_MENU_APP
+    // The test build of the module registers a page of its own.
+    HostRun run(KS_BENCH_MENU_APP);
+    std::string code = KS_BENCH_MENU_CODE;
+#else
     HostRun run;
+    std::string code;
+#endif
     if (!run.Start()) {
         state.SkipWithError(("start failed: " + run.module.Error()).c_str());
         run.Stop();
         return;
     }
-    // The first menu function this module registers.
-    const std::vector<std::string> codes = kshost::ProbeMenuCodes(*run.frame, run.module);
-    const std::string code = codes.empty() ? std::string() : codes.front();
+    if (code.empty()) {
+        // The first menu function the module registers.
+        const std::vector<std::string> codes = kshost::ProbeMenuCodes(*run.frame, run.module);
+        if (!codes.empty()) code = codes.front();
+    }
     if (code.empty()) {
         state.SkipWithError("the module registers no menu function");
         run.Stop();
@@ -98,8 +107,15 @@ void BM_ShowMenuView(benchmark::State& state) {
             break;
         }
         // Close the new page (the home page stays).
-        while (run.frame->PageCount() > 1) run.frame->ClosePage(run.frame->PageCount() - 1);
-        kshost::FlushEvents();
+        // A page frees itself from the event loop after it is closed.
+        for (int tries = 0; run.frame->PageCount() > 1 && tries < 100; ++tries) {
+            run.frame->ClosePage(run.frame->PageCount() - 1);
+            kshost::FlushEvents();
+        }
+        if (run.frame->PageCount() > 1) {
+            state.SkipWithError("the new page did not close");
+            break;
+        }
         state.ResumeTiming();
     }
     run.Stop();

@@ -407,33 +407,23 @@ void TRegistry::CheckWritable(const std::string& what) const {
     if (readOnly_) throw ERegistryException("Failed to set data for '" + what + "': the key is open read-only");
 }
 
-void TRegistry::WriteString(const std::string& name, const std::string& value) {
+void TRegistry::WriteValue(const std::string& name, bool isInt, const std::string& text, int number) {
     CheckWritable(name);
     std::string full = KS_FULL;
     Modify([&](Store& st) {
         Key& k = MakeKey(st, full);
         Value& v = k.values[rtl::LowerCase(name)];
         if (v.name.empty()) v.name = name;
-        v.isInt = false;
-        v.text = value;
-        v.number = 0;
+        v.isInt = isInt;
+        v.text = text;
+        v.number = number;
         return true;
     });
 }
 
-void TRegistry::WriteInteger(const std::string& name, int value) {
-    CheckWritable(name);
-    std::string full = KS_FULL;
-    Modify([&](Store& st) {
-        Key& k = MakeKey(st, full);
-        Value& v = k.values[rtl::LowerCase(name)];
-        if (v.name.empty()) v.name = name;
-        v.isInt = true;
-        v.text.clear();
-        v.number = value;
-        return true;
-    });
-}
+void TRegistry::WriteString(const std::string& name, const std::string& value) { WriteValue(name, false, value, 0); }
+
+void TRegistry::WriteInteger(const std::string& name, int value) { WriteValue(name, true, std::string(), value); }
 
 bool TRegistry::DeleteValue(const std::string& name) {
     if (!open_ || readOnly_) return false;

@@ -72,6 +72,7 @@ public:
 private:
     std::string Absolute(const std::string& key) const;
     void CheckWritable(const std::string& what) const;
+    void WriteValue(const std::string& name, bool isInt, const std::string& text, int number);
 
     HKEY root_;
     std::string path_;

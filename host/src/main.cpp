@@ -20,6 +20,7 @@
 
 #include <modulelib/HostState.h>
 
+#include "host/DemoRemote.h"
 #include "host/MainFrame.h"
 #include "host/ModuleHost.h"
 #include "host/Tour.h"
@@ -144,6 +145,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const kshost::HostSettings settings = kshost::ReadHostSettings(appFolder);
     kshost::ApplyHostSettings(settings);
+    // The remote services the module calls, on loopback, for as long as the host runs.
+    const auto remote = kshost::StartDemoRemote(settings.SubAppCode);
+    if (!remote) std::cerr << "kshost: the demo remote server could not start\n";
 
     int rc = 0;
     {
@@ -158,5 +162,6 @@ int main(int argc, char** argv) {
         module.Unload();
     }
     host::Reset();
+    if (remote) remote->Stop();
     return rc;
 }

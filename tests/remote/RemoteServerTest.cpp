@@ -1,0 +1,57 @@
+// The demo remote server: route files installed, requests recorded, and its
+// settings written where the module reads them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <modulelib/ModuleLib.h>
+
+#include "host/DemoRemote.h"
+#include "support/TestHost.h"
+
+namespace {
+
+TEST(RemoteServer, InstallsEveryRouteFileAndRecordsWhatReachesIt) {
+    ksremote::RemoteServer server;
+    ASSERT_TRUE(server.Start());
+    const auto files = server.RouteFiles();
+    EXPECT_TRUE(std::is_sorted(files.begin(), files.end()));
+    EXPECT_NE(std::find(files.begin(), files.end(), "Status"), files.end());
+
+    httplib::Client client("127.0.0.1", server.Port());
+    auto res = client.Get("/status?probe=1", {{"X-Probe", "yes"}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_NE(res->body.find("\"Status\""), std::string::npos);
+    ASSERT_TRUE(client.Post("/nowhere", "body", "text/plain"));
+
+    const auto all = server.Received();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].Method, "GET");
+    EXPECT_EQ(all[0].Path, "/status");
+    EXPECT_EQ(all[0].Param("probe"), "1");
+    EXPECT_EQ(all[0].Header("x-probe"), "yes");
+    EXPECT_EQ(all[1].Body, "body");
+    EXPECT_EQ(all[1].Status, 404);
+    EXPECT_EQ(server.ReceivedAt("/status").size(), 1u);
+    server.ClearReceived();
+    EXPECT_TRUE(server.Received().empty());
+}
+
+TEST(RemoteServer, HostWritesEachPublishedSettingIntoTheApplicationFolder) {
+    kstest::TestHost host;
+    auto server = kshost::StartDemoRemote(kstest::TestHost::kSubAppCode, std::chrono::seconds(120));
+    ASSERT_TRUE(server);
+    ASSERT_FALSE(server->Settings().empty());
+    for (const auto& [e, url] : server->Settings()) {
+        SCOPED_TRACE(e.Section + "/" + e.Key);
+        EXPECT_EQ(url.rfind(server->BaseUrl(), 0), 0u);
+        const std::string stored = e.SubApp
+            ? modulelib::GetSubAppSysConfigParam(kstest::TestHost::kSubAppCode, e.Section, e.Key)
+            : modulelib::GetSysConfigParam(e.Section, e.Key);
+        EXPECT_EQ(stored, url);
+    }
+}
+
+}  // namespace

@@ -38,44 +38,49 @@ int PosText(const std::string& pattern, const std::string& text, int start) {
     return hit == std::string::npos ? 0 : int(hit) + 1;
 }
 
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+
+// The first item of t equal to name (ASCII letters compared without case).
+ParamSpan FindBareItem(std::string_view t, std::string_view name) {
+    for (std::size_t pos = 0; pos <= t.size();) {
+        std::size_t end = t.find(';', pos);
+        if (end == npos) end = t.size();
+        if (end - pos == name.size() && rtl::SameText(t.substr(pos, end - pos), name)) return {pos, end, name.size()};
+        pos = end + 1;
+    }
+    return {};
+}
+
+}  // namespace
+
 std::string GetParamItem(const std::string& params, const std::string& name) {
-    const std::string s = ";" + rtl::Trim(params);
-    const std::string k = ";" + EncodeParamText(name) + "=";
-    int p = PosText(k, s, 1);
-    if (p == 0) return {};
-    int e = PosText(";", s, p + 1);
-    if (e == 0) e = int(s.size()) + 1;
-    const int from = p + int(k.size());  // 1-based
-    if (from >= e) return {};
-    return DecodeParamText(s.substr(size_t(from - 1), size_t(e - from)));
+    const std::string_view t = rtl::TrimView(params);
+    const std::string n = EncodeParamText(name);
+    const ParamSpan at = FindParamPair(t, n, false);
+    if (at.Begin == npos) return {};
+    return DecodeParamText(t.substr(at.Begin + n.size() + 1, at.End - at.Begin - n.size() - 1));
 }
 
 std::string SetParamItem(const std::string& params, const std::string& name, const std::string& value) {
-    const std::string t = rtl::Trim(params);
+    const std::string_view t = rtl::TrimView(params);
     const std::string n = EncodeParamText(name);
-    if (n.empty()) return t;
+    if (n.empty()) return std::string(t);
     const std::string v = EncodeParamText(value);
-    if (t.empty()) return n + "=" + v;
-    const std::string s = ";" + t;
-
-    int p = PosText(";" + n + "=", s, 1);
-    if (p == 0) {
-        const std::string k = ";" + n;
-        for (int q = PosText(k, s, 1); q != 0; q = PosText(k, s, q + 1)) {
-            size_t behind = size_t(q - 1) + k.size();
-            if (behind == s.size() || s[behind] == ';') { p = q; break; }
-        }
-    }
-    if (p == 0) return t + ";" + n + "=" + v;
-
-    int e = PosText(";", s, p + 1);
-    if (e == 0) e = int(s.size()) + 1;
-    std::string before = s.substr(0, size_t(p - 1));
-    if (!before.empty() && before[0] == ';') before.erase(0, 1);
-    std::string after = size_t(e) < s.size() ? s.substr(size_t(e)) : std::string();
-    std::string out = n + "=" + v;
-    if (!before.empty()) out = before + ";" + out;
-    if (!after.empty()) out += ";" + after;
+    std::string out;
+    out.reserve(t.size() + n.size() + v.size() + 2);
+    if (t.empty()) return out.append(n).append("=").append(v);
+    ParamSpan at = FindParamPair(t, n, false);
+    if (at.Begin == npos) at = FindBareItem(t, n);
+    if (at.Begin == npos) return out.append(t).append(";").append(n).append("=").append(v);
+    // The text in front of the item and behind it, each without the
+    // separator next to the item; an empty one drops its separator.
+    const std::string_view before = at.Begin ? t.substr(0, at.Begin - 1) : std::string_view();
+    const std::string_view after = at.End < t.size() ? t.substr(at.End + 1) : std::string_view();
+    if (!before.empty()) out.append(before).append(";");
+    out.append(n).append("=").append(v);
+    if (!after.empty()) out.append(";").append(after);
     return out;
 }
 

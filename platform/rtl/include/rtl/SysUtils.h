@@ -6,6 +6,7 @@
 #include <exception>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rtl/Clock.h"
@@ -46,7 +47,18 @@ public:
 // ---- text -------------------------------------------------------------------
 
 // Case-insensitive (ASCII letters) equality and comparison (<0, 0, >0).
-bool SameText(const std::string& a, const std::string& b);
+// (Inline: parameter strings and lists compare names in their inner loops.)
+inline bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x == y) continue;
+        if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
 int CompareText(const std::string& a, const std::string& b);
 // Case-sensitive comparison (<0, 0, >0), bytewise.
 int CompareStr(const std::string& a, const std::string& b);
@@ -54,6 +66,8 @@ int CompareStr(const std::string& a, const std::string& b);
 // Removes leading/trailing characters up to and including ' ' (control
 // characters and blanks), as Delphi does.
 std::string Trim(const std::string& s);
+// The same cut as Trim, as a view into s.
+std::string_view TrimView(std::string_view s);
 std::string TrimLeft(const std::string& s);
 std::string TrimRight(const std::string& s);
 

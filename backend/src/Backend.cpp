@@ -11,6 +11,7 @@
 #include <backend/BackendControl.h>
 #include <rtl/SysUtils.h>
 
+#include "Companies.h"
 #include "Internal.h"
 
 #define KS_EXPORT extern "C" __attribute__((visibility("default")))
@@ -207,6 +208,22 @@ bool IsOpen() {
 void Close() {
     std::lock_guard g(Lock());
     Db().Close();
+    ForgetCompanies();
+}
+
+void SeedCompanies(int count) {
+    std::lock_guard g(Lock());
+    SeedDemoCompanies(Db(), count < 0 ? 0 : count);
+}
+
+int CompanyCount() {
+    std::lock_guard g(Lock());
+    return CountCompanies();
+}
+
+std::string CurrentCompany() {
+    std::lock_guard g(Lock());
+    return CurrentCompanyTaxNo();
 }
 
 }  // namespace backend

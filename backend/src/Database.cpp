@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include "Companies.h"
 #include "Internal.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +54,7 @@ void Database::Open(const std::string& path, const std::string& key) {
     Exec("CREATE TABLE IF NOT EXISTS bsy (id TEXT PRIMARY KEY, gw TEXT, name TEXT, address TEXT, mobile TEXT,"
          " phone TEXT, email TEXT)");
     if (fresh || Value("SELECT count(*) FROM agency", {}, "0") == "0") Seed();
+    OpenCompanies(*this);
 }
 
 void Database::Seed() {
@@ -102,6 +104,21 @@ std::vector<std::vector<std::string>> Database::Query(const std::string& sql, co
 }
 
 void Database::Exec(const std::string& sql, const std::vector<std::string>& params) { Query(sql, params); }
+
+void Database::ExecMany(const std::string& sql, const std::vector<std::vector<std::string>>& rows) {
+    if (!db_) throw std::runtime_error("数据库未打开");
+    Stmt st;
+    Check(db_, sqlite3_prepare_v2(db_, sql.c_str(), -1, &st.s, nullptr), "SQL");
+    for (const auto& params : rows) {
+        sqlite3_reset(st.s);
+        for (size_t i = 0; i < params.size(); ++i)
+            Check(db_, sqlite3_bind_text(st.s, static_cast<int>(i + 1), params[i].c_str(),
+                                         static_cast<int>(params[i].size()), SQLITE_TRANSIENT),
+                  "SQL");
+        int rc = sqlite3_step(st.s);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) Check(db_, rc, "SQL");
+    }
+}
 
 std::string Database::Value(const std::string& sql, const std::vector<std::string>& params, const std::string& def) {
     auto rows = Query(sql, params);

@@ -5,6 +5,7 @@
 
 #include <rtl/SysUtils.h>
 
+#include "Companies.h"
 #include "Internal.h"
 
 namespace backend::detail {
@@ -139,6 +140,7 @@ Reply AgencyInfo(const Call& c) {
 bool Handle(const Call& call, Reply& reply) {
     if (rtl::SameText(call.name, "KestraApp.svr")) reply = KestraApp(call);
     else if (rtl::SameText(call.name, "agencyInfo.svr")) reply = AgencyInfo(call);
+    else if (HandleCompanies(call, reply)) {}
     else return false;
     return true;
 }

@@ -68,6 +68,8 @@ public:
     void Exec(const std::string& sql, const std::vector<std::string>& params = {});
     std::vector<std::vector<std::string>> Query(const std::string& sql, const std::vector<std::string>& params = {});
     std::string Value(const std::string& sql, const std::vector<std::string>& params = {}, const std::string& def = "");
+    // One statement run once per row of parameters (prepared once).
+    void ExecMany(const std::string& sql, const std::vector<std::vector<std::string>>& rows);
 
 private:
     void Seed();

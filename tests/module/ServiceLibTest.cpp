@@ -220,10 +220,11 @@ TEST_F(RealServiceLib, FailedPublicationFailsTheLoadAndKeepsTheProcess) {
 TEST_F(RealServiceLib, ServiceTheLibraryCannotMakeRaisesWithTheUrl) {
     ASSERT_TRUE(frame::LoadServiceLib(path));
     try {
-        frame::ExcelService();
+        // No domain "qnportal" is registered here.
+        frame::KestraSysConfig();
         FAIL() << "no error raised";
     } catch (const rtl::Exception& e) {
-        EXPECT_EQ(e.Message(), "服务[svrlib://servicelib/ExcelService.svr]创建失败！");
+        EXPECT_EQ(e.Message(), "服务[svrlib://qnportal.kestra/KestraSysConfig.svr]创建失败！");
     }
 }
 

@@ -56,7 +56,7 @@ TEST_F(FactoryTest, CreationFailuresGiveANonZeroCodeAndNoObject) {
         int32_t code;
     } rows[] = {
         {"svrlib://servicelib/NoSuch.svr", IID_IRestful, SF_E_UNKNOWNSERVICE},
-        {"svrlib://servicelib/ExcelService.svr", IID_IExcelService, SF_E_UNKNOWNSERVICE},
+        {"svrlib://servicelib/ExcelService.svr", IID_IRestful, SF_E_NOINTERFACE},
         {"svrlib://servicelib/restful.svr", IID_IUIService, SF_E_NOINTERFACE},
         {"svrlib://nodomain/KestraApp.svr", IID_IRestful, SF_E_UNKNOWNDOMAIN},
         {"svrlib://qnportal.kestra/NotConfigured.svr", IID_IRestful, SF_E_UNKNOWNSERVICE},

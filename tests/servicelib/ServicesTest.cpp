@@ -247,3 +247,27 @@ TEST_F(ServicesTest, ContextAndApplicationManagerKeepOneStatePerProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServicesTest, TheWorkbookServiceReadsSheetsAsTexts) {
+    ComPtr<IExcelService> excel = Create<IExcelService>("svrlib://servicelib/ExcelService.svr", IID_IExcelService);
+    ASSERT_TRUE(excel);
+    const std::string sample = kstest::SourceDir() + "/tests/xls/data/sample.xls";
+    EXPECT_EQ(excel->SheetNames(sample), (std::vector<std::string>{"名单", "Sheet2"}));
+    std::vector<std::vector<std::string>> rows;
+    std::string error;
+    ASSERT_TRUE(excel->ReadSheet(sample, 0, rows, error)) << error;
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[1][0], "123456789012345");
+    EXPECT_EQ(rows[1][3], "12345678");
+    EXPECT_FALSE(excel->ReadSheet(sample, 2, rows, error));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_FALSE(error.empty());
+    const std::string text = app.WriteFile("list.xls", "not a workbook");
+    EXPECT_FALSE(excel->ReadSheet(text, 0, rows, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(excel->SheetNames(text).empty());
+}
+
+}  // namespace

@@ -66,4 +66,12 @@ bool IsOpen();
 // Closes the database (the next open seeds a new file again if it is missing).
 void Close();
 
+// The agent's client companies (the database must be open). SeedCompanies
+// replaces them with `count` generated ones of every taxpayer type, the same
+// for the same count (the demo starts with 360; a benchmark asks for 100,000).
+void SeedCompanies(int count);
+int CompanyCount();
+// Tax number of the company made current by currentCompany.svr ("" none).
+std::string CurrentCompany();
+
 }  // namespace backend

@@ -20,6 +20,7 @@ rtl::ComPtr<rtl::IInterface> NewAppManager();
 rtl::ComPtr<rtl::IInterface> NewPlatformManager();
 rtl::ComPtr<rtl::IInterface> NewPlatCompanyManager();
 rtl::ComPtr<rtl::IInterface> NewBaseFuncManager();
+rtl::ComPtr<rtl::IInterface> NewExcelService();
 }  // namespace detail
 
 namespace {
@@ -76,6 +77,7 @@ rtl::ComPtr<rtl::IInterface> CreateBuiltin(const std::string& name) {
         {"TaxAgencyAppContext.svr", &NewAppContext},
         {"TaxAgencyServerList.svr", &NewServerList},
         {"KestraAppManager.svr", &NewAppManager},
+        {"ExcelService.svr", &NewExcelService},
     };
     for (const auto& [n, make] : table)
         if (rtl::SameText(n, name)) return make();

@@ -14,6 +14,7 @@
 #include <win/Registry.h>
 #include <rtl/SysUtils.h>
 #include <servicelib/PlatformServices.h>
+#include <servicelib/Restful.h>
 
 #include "Internal.h"
 #include "Json.h"
@@ -21,6 +22,9 @@
 namespace fs = std::filesystem;
 
 namespace servicelib {
+namespace detail {
+rtl::ComPtr<rtl::IInterface> NewRestful();
+}
 namespace {
 
 #define KS_QI(Iface)                                                        \
@@ -146,6 +150,16 @@ public:
         std::lock_guard g(Context().lock);
         Context().agencyUser = isAgencyUser;
         Context().agencyId = id;
+    }
+    int CompanyCount() override {
+        auto rest = rtl::Supports<IRestful>(detail::NewRestful(), IID_IRestful);
+        if (!rest) return -1;
+        auto r = rest->Get("svrlib://qnportal.kestra/TaxAgencyAppContext.svr", {"type", "companycount"});
+        if (!r->Succeeded()) {
+            detail::Log("[TaxAgencyAppContext.CompanyCount] " + r->ErrorText());
+            return -1;
+        }
+        return rtl::StrToIntDef(r->Value("count"), -1);
     }
 };
 

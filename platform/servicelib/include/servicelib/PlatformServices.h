@@ -30,14 +30,17 @@ inline const rtl::TGUID IID_ITaxAgencyAppContext = {0x04A2F31E, 0xE2D4, 0x4A93, 
 inline const rtl::TGUID IID_ITaxAgencyServerList = {0xC10AFF69, 0xB26A, 0x4E7F, {0x8C, 0xD1, 0x4A, 0xDE, 0xAD, 0xE9, 0x02, 0xA3}};
 inline const rtl::TGUID IID_IKestraAppManager = {0xE2C45D49, 0x916F, 0x45BE, {0xA4, 0xCA, 0x14, 0x80, 0x93, 0x63, 0x28, 0x4F}};
 
-// Workbook reading (svrlib://servicelib/ExcelService.svr). The interface is
-// fixed here; the service itself comes with the workbook layer, and until
-// then CreateService for it fails.
+// Workbook reading (svrlib://servicelib/ExcelService.svr): .xls and .xlsx
+// files (the kind taken from the content), every cell as text; numbers as
+// typed, without ".0" or exponent (xls/Workbook.h).
 class IExcelService : public virtual rtl::IInterface {
 public:
-    // Rows of sheet `sheet` (0-based) as texts; false with `error` on failure.
+    // Rows of sheet `sheet` (0-based) as texts, from row 0 to the last used
+    // row (row r, column c is rows[r][c]; rows may be shorter than others).
+    // False with `error` when the file cannot be read or has no such sheet.
     virtual bool ReadSheet(const std::string& fileName, int sheet,
                            std::vector<std::vector<std::string>>& rows, std::string& error) = 0;
+    // Names of the sheets in order; empty when the file cannot be read.
     virtual std::vector<std::string> SheetNames(const std::string& fileName) = 0;
 };
 
@@ -152,6 +155,10 @@ public:
     virtual bool IsAgencyUser() = 0;
     virtual std::string AgencyId() = 0;
     virtual void SetAgency(bool isAgencyUser, const std::string& agencyId) = 0;
+    // Number of companies in the agency's company list, as the service
+    // provider keeps it (its TaxAgencyAppContext.svr, type "companycount");
+    // -1 when it cannot be had.
+    virtual int CompanyCount() = 0;
 };
 
 // Server addresses (svrlib://qnportal.kestra/TaxAgencyServerList.svr),

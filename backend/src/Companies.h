@@ -1,0 +1,46 @@
+#pragma once
+// The agent's client companies in the back end: their table, an in-memory
+// copy for reading (the list and its searches run over it), and the
+// generated demo companies.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Internal.h"
+
+namespace backend::detail {
+
+// Columns of the company table, in this order.
+enum TCompanyField {
+    kSh, kQymc, kNsrlx, kLxr, kSj, kSmr, kSqr, kSfsmz, kDxdy, kDxdyClick, kZzszt, kZzsztmc, kSfsm, kBsr,
+    kBz1, kBz2, kBz3, kBz4, kBz5, kZcdz, kYydz, kQydhhm, kFddbrmc, kEmail, kCwfzr, kQyczhm, kXzqh, kSwjg, kHy,
+    kZh, kMm, kRealNameType,
+    kCompanyFieldCount
+};
+using TCompany = std::array<std::string, kCompanyFieldCount>;
+
+// Column names, in the order of TCompanyField.
+const std::array<const char*, kCompanyFieldCount>& CompanyColumns();
+
+// The demo company of an index (DemoCompanies.cpp).
+TCompany DemoCompany(int index);
+// A unified social credit code with its check character.
+std::string CreditCode(char authority, char kind, const std::string& region, const std::string& orgCode);
+
+// Number of companies the demo database starts with.
+inline constexpr int kDemoCompanyCount = 360;
+
+// Tables (created when missing) and the demo companies when there are none.
+void OpenCompanies(Database& db);
+// Replaces every company with `count` demo companies.
+void SeedDemoCompanies(Database& db, int count);
+// The in-memory copy is read again on next use.
+void ForgetCompanies();
+int CountCompanies();
+std::string CurrentCompanyTaxNo();
+
+// The company services; false when the call is not one of theirs.
+bool HandleCompanies(const Call& call, Reply& reply);
+
+}  // namespace backend::detail

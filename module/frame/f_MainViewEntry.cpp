@@ -32,6 +32,7 @@
 #include "frame/f_ShowGuidLHB.h"
 #include "home/f_HomePage.h"
 #include "home/f_frmSbZbWarnAndShortCut.h"
+#include "web/WinHttpClient.h"
 
 namespace frame {
 
@@ -222,6 +223,7 @@ void ModuleUnload() {
         gForms->FreeAll();
         vcl::FreeAndNil(gForms);
     }
+    web::ClearWinHttpProxy();
     UnloadServiceLib();
 }
 

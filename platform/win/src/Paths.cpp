@@ -1,5 +1,7 @@
 #include "win/Paths.h"
 
+#include <cstdlib>
+
 #include <rtl/SysUtils.h>
 
 #include <algorithm>
@@ -167,6 +169,11 @@ bool IsPathInside(const std::string& path, const std::string& folder, bool follo
     for (; t != p.end(); ++t)
         if (!t->empty()) return true;
     return false;
+}
+
+std::string SystemDrive() {
+    const char* root = std::getenv("KS_SYSTEM_DRIVE");
+    return IncludeTrailingPathDelimiter(root && *root ? ToUnixPath(root) : std::string("/"));
 }
 
 }  // namespace win

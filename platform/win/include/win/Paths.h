@@ -45,4 +45,9 @@ std::string ResolvePath(const std::string& base, const std::string& relative);
 // does not count as inside.
 bool IsPathInside(const std::string& path, const std::string& folder, bool followLinks = false);
 
+// The folder that stands for the system drive (the drive of the Windows
+// system directory, "C:\\"): the environment's KS_SYSTEM_DRIVE when set, else
+// "/". Ends with "/".
+std::string SystemDrive();
+
 }  // namespace win

@@ -21,6 +21,7 @@
 #include "frame/FileDES.h"
 #include "frame/GlobalSettings.h"
 #include "frame/ParamStrings.h"
+#include "frame/ProcessUtils.h"
 #include "frame/ServiceLib.h"
 #include "frame/f_AddSSDXZQH.h"
 #include "frame/f_AutoImport.h"
@@ -197,6 +198,7 @@ bool THostParamBuffer::Write(const std::string& text) {
 
 void ModuleLoad() {
     EnsureModuleTempFolder();
+    EnsureHostTempFolder();
     InitServiceLibFromClass();
     if (GetServiceFactory()) return;
     const std::string folder = modulelib::GetSubAppPath(modulelib::GetCurSubAppCode());

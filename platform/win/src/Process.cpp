@@ -1,6 +1,10 @@
 #include "win/Process.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <csignal>
 #include <poll.h>
 #include <spawn.h>
@@ -138,6 +142,43 @@ bool Process::Terminate(UINT exitCode) {
     terminateCode_ = exitCode;
     Reap(true);
     return true;
+}
+
+std::vector<ProcessEntry> ListProcesses() {
+    std::vector<ProcessEntry> out;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        ProcessEntry p;
+        p.ProcessId = static_cast<DWORD>(std::stoul(name));
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;  // ended meanwhile
+        // pid (comm) state ppid ...: comm may hold blanks and parentheses
+        const auto open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        unsigned long ppid = 0;
+        rest >> state >> ppid;
+        p.ParentProcessId = static_cast<DWORD>(ppid);
+        std::error_code linkError;
+        const auto exe = std::filesystem::read_symlink(entry.path() / "exe", linkError);
+        if (!linkError) {
+            p.ExePath = exe.string();
+            const std::string deleted = " (deleted)";
+            if (p.ExePath.size() > deleted.size() &&
+                p.ExePath.compare(p.ExePath.size() - deleted.size(), deleted.size(), deleted) == 0)
+                p.ExePath.erase(p.ExePath.size() - deleted.size());
+            p.ExeFile = std::filesystem::path(p.ExePath).filename().string();
+        } else {
+            p.ExeFile = line.substr(open + 1, close - open - 1);  // the kernel's name, cut to 15 bytes
+        }
+        out.push_back(std::move(p));
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.ProcessId < b.ProcessId; });
+    return out;
 }
 
 }  // namespace win

@@ -52,6 +52,16 @@ private:
     DWORD exitCode_ = STILL_ACTIVE;
 };
 
+// One running process, as a process snapshot lists it.
+struct ProcessEntry {
+    DWORD ProcessId = 0;
+    DWORD ParentProcessId = 0;
+    std::string ExeFile;   // the program's file name ("kshost")
+    std::string ExePath;   // its full path; "" where the system does not tell (another user's)
+};
+// The processes running now (from /proc), in process-id order.
+std::vector<ProcessEntry> ListProcesses();
+
 // Windows-style shorthands.
 inline DWORD WaitForSingleObject(Process& p, DWORD timeoutMs) { return p.Wait(timeoutMs); }
 inline bool GetExitCodeProcess(Process& p, DWORD& code) { code = p.ExitCode(); return true; }

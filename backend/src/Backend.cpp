@@ -99,6 +99,18 @@ int Call::Native(const std::string& handler, const std::string& paramsJson) cons
     return rc;
 }
 
+std::string Call::Callback(const std::string& paramJson) const {
+    std::string answer;
+    if (request && request->callback) {
+        char* a = request->callback(request->callbackContext, paramJson.c_str());
+        if (a) answer = a;
+        std::free(a);
+    }
+    return answer;
+}
+
+const std::string& AppFolder() { return S().appPath; }
+
 std::string Quote(const std::string& s) {
     rapidjson::StringBuffer b;
     rapidjson::Writer<rapidjson::StringBuffer> w(b);
@@ -248,6 +260,7 @@ KS_EXPORT int KsProviderOpen(const char* settingsJson) {
             db = app + "data/Backend.db";
         }
         std::lock_guard g(Lock());
+        S().appPath = app;
         Db().Open(db, text("databaseKey"));
         return 0;
     } catch (const std::exception&) {
@@ -294,6 +307,7 @@ KS_EXPORT int KsProviderCall(const KsProviderRequest* request, KsProviderReply* 
             return 0;
         }
         Reply r;
+        if (!Db().IsOpen() && Db().Released()) Db().Reopen();
         if (!Db().IsOpen()) r = Reply::Fail("后台服务尚未启动");
         else if (!Handle(c, r)) r = Reply::Fail("服务[" + c.url + "]不存在");
         reply->json = Dup(r.Json());

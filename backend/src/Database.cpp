@@ -29,6 +29,7 @@ void Database::Open(const std::string& path, const std::string& key) {
     Close();
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
+    RecoverLocalData(fs::path(path).parent_path().string() + "/");
     bool fresh = !fs::exists(path);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -47,6 +48,7 @@ void Database::Open(const std::string& path, const std::string& key) {
     }
     db_ = db;
     path_ = path;
+    key_ = key;
     sqlite3_busy_timeout(db_, 2000);
     Exec("CREATE TABLE IF NOT EXISTS app_state (key TEXT PRIMARY KEY, value TEXT)");
     Exec("CREATE TABLE IF NOT EXISTS agency (id INTEGER PRIMARY KEY CHECK (id = 1), registered INTEGER NOT NULL,"
@@ -55,6 +57,16 @@ void Database::Open(const std::string& path, const std::string& key) {
          " phone TEXT, email TEXT)");
     if (fresh || Value("SELECT count(*) FROM agency", {}, "0") == "0") Seed();
     OpenCompanies(*this);
+    SeedLocalData(*this);
+}
+
+void Database::Release() {
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+std::string Database::Folder() const {
+    return path_.empty() ? std::string() : fs::path(path_).parent_path().string() + "/";
 }
 
 void Database::Seed() {
@@ -77,6 +89,8 @@ void Database::Seed() {
 void Database::Close() {
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
+    path_.clear();
+    key_.clear();
 }
 
 std::vector<std::vector<std::string>> Database::Query(const std::string& sql, const std::vector<std::string>& params) {

@@ -50,6 +50,10 @@ Reply KestraApp(const Call& c) {
         ++app.reloads;
         return Reply::Ok();
     }
+    if (c.verb == "NOTIFY" && rtl::SameText(type, "releaseDatabase")) {
+        Db().Release();
+        return Reply::Ok();
+    }
     if (c.verb == "NOTIFY" && rtl::SameText(type, "exit")) {
         app.exiting = true;
         return Reply::Ok();
@@ -141,6 +145,7 @@ bool Handle(const Call& call, Reply& reply) {
     if (rtl::SameText(call.name, "KestraApp.svr")) reply = KestraApp(call);
     else if (rtl::SameText(call.name, "agencyInfo.svr")) reply = AgencyInfo(call);
     else if (HandleCompanies(call, reply)) {}
+    else if (HandleLocalData(call, reply)) {}
     else return false;
     return true;
 }

@@ -28,6 +28,8 @@ struct Call {
     std::string Type() const { return Pair("type"); }
     // Calls a native handler of the module; records it. 1 when not registered.
     int Native(const std::string& handler, const std::string& paramsJson) const;
+    // Calls the caller's callback; its answer ("" for none or without a callback).
+    std::string Callback(const std::string& paramJson) const;
 };
 
 // A reply under construction.
@@ -61,6 +63,16 @@ public:
     // Opens (creating and seeding on first use) the file; throws on failure.
     void Open(const std::string& path, const std::string& key);
     void Close();
+    // Lets go of the file (restore and synchronisation replace it); the next
+    // call opens it again.
+    void Release();
+    bool Released() const { return !db_ && !path_.empty(); }
+    void Reopen() {
+        const std::string path = path_, key = key_;
+        Open(path, key);
+    }
+    // The folder of the database file (the module's data folder), ending in "/".
+    std::string Folder() const;
     bool IsOpen() const { return db_ != nullptr; }
     const std::string& Path() const { return path_; }
 
@@ -75,6 +87,7 @@ private:
     void Seed();
     sqlite3* db_ = nullptr;
     std::string path_;
+    std::string key_;
 };
 
 // Process-wide state, guarded by Lock().
@@ -91,5 +104,13 @@ AppState& App();
 
 // The handler of a URL name; false when none.
 bool Handle(const Call& call, Reply& reply);
+// The local-data services (backup, restore, cloud); false when not one of them.
+bool HandleLocalData(const Call& call, Reply& reply);
+// Seeds the local-data tables and the companies' data files of a new database.
+void SeedLocalData(Database& db);
+// Rolls back an interrupted restore (at open).
+void RecoverLocalData(const std::string& dataFolder);
+// The application folder the provider was opened with ("" when none).
+const std::string& AppFolder();
 
 }  // namespace backend::detail

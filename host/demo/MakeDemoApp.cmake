@@ -5,6 +5,8 @@ cmake_minimum_required(VERSION 3.25)
 #   MODULE     libksMainView.so       SERVICELIB  libServiceLib.so
 #   BACKEND    the back end library   APPCFG      the ksappcfg program
 #   SEED       the ksdemodb program (makes the back end's demo database)
+#   COMPANYMGR the company-manager library   CRYPTKIT the crypto library
+#   SQLITE     the SQLite engine (SQLCipher) the module loads as "wxsqlite3.dll"
 #
 # Libraries are hard links to the built files (copies where the file system
 # cannot link), so the process loads each one once and the loader's checks
@@ -21,6 +23,13 @@ ks_link("${MODULE}" "${SUB}/libksMainView.so")
 ks_link("${SERVICELIB}" "${SUB}/libServiceLib.so")
 get_filename_component(backend_name "${BACKEND}" NAME)
 ks_link("${BACKEND}" "${SUB}/${backend_name}")
+# Outside libraries of the platform: the company manager under Modules/, the
+# crypto library and the SQLite engine in the application folder's root.
+file(MAKE_DIRECTORY "${APP}/Modules")
+ks_link("${COMPANYMGR}" "${APP}/Modules/libQNModules.so")
+ks_link("${CRYPTKIT}" "${APP}/libcryptkit.so")
+get_filename_component(sqlite_real "${SQLITE}" REALPATH)
+ks_link("${sqlite_real}" "${APP}/libwxsqlite3.so")
 
 # Settings: written once, so that what the demo user changes stays.
 if(NOT EXISTS "${APP}/Configs/SysConfig.ini")

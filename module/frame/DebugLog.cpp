@@ -74,6 +74,16 @@ void AppendLine(const std::string& file, const std::string& line) {
 
 }  // namespace
 
+bool AddLogListener(ILogListener* listener) {
+    if (!listener || !LogHelperAvailable() || !State().record.AddListener) return false;
+    State().record.AddListener(listener);
+    return true;
+}
+
+void RemoveLogListener(ILogListener* listener) {
+    if (listener && LogHelperAvailable() && State().record.RemoveListener) State().record.RemoveListener(listener);
+}
+
 bool LogHelperAvailable() {
     auto& s = State();
     if (!s.lookedUp) {

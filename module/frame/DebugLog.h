@@ -29,6 +29,8 @@ enum : int {
     kLogInfo = 2,
     kLogWarning = 3,
     kLogError = 4,
+    // Messages for the user's message list (kept by the main-view object).
+    kLogMessage = 9,
     kLogFuncEnter = 57,
     kLogFuncExit = 58,
 };
@@ -45,13 +47,28 @@ public:
 };
 inline const rtl::TGUID IID_IDebugger = {0x3C7A9E10, 0x52B4, 0x4D61, {0x8A, 0x0F, 0x21, 0x6B, 0x90, 0x4E, 0x11, 0x01}};
 
+// Told of every message the component receives, on the thread that logged it.
+class ILogListener {
+public:
+    virtual ~ILogListener() = default;
+    virtual void OnLogMessage(int level, const std::string& text, const std::string& source) = 0;
+};
+
 // The record a logging component publishes as the payload of its class.
 struct TLogHelperRecord {
     const uint8_t* Disabled = nullptr;  // 0 = usable
     IDebugger* Debugger = nullptr;
     IErrorInfoEx* (*NewErrorInfo)() = nullptr;  // one reference for the caller
     const char* DefaultName = nullptr;
+    // Listener registration (none: the component has no listeners).
+    void (*AddListener)(ILogListener* listener) = nullptr;
+    void (*RemoveListener)(ILogListener* listener) = nullptr;
 };
+
+// Registers a listener with the component; false when there is none or it
+// takes no listeners. Unregistering a listener never registered does nothing.
+bool AddLogListener(ILogListener* listener);
+void RemoveLogListener(ILogListener* listener);
 
 // Finds the component (once; Reset forgets what was found).
 bool LogHelperAvailable();

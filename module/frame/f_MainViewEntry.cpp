@@ -26,6 +26,8 @@
 #include "frame/f_AddSSDXZQH.h"
 #include "frame/f_AutoImport.h"
 #include "frame/f_CloudAutoBack.h"
+#include "frame/f_CompanyMgr.h"
+#include "frame/DBCompany.h"
 #include "frame/f_ConfirmDlg.h"
 #include "frame/f_HeronMgr.h"
 #include "frame/f_MainViewObject.h"
@@ -220,6 +222,13 @@ void ModuleUnload() {
         LogException(e, "ModuleUnload");
     }
     gNativeHandlersInstalled = gConfigLoaderInstalled = false;
+    // The message list belongs to the service library: released before it goes.
+    try {
+        FreeMainViewObject();
+        FreeCompanyMgr();
+        FreeDBService();
+    } catch (...) {
+    }
     // Forms can be freed only while the application object exists.
     if (gForms && QCoreApplication::instance()) {
         gForms->FreeAll();

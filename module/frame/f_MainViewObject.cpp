@@ -4,19 +4,29 @@
 #include <QThread>
 
 #include <modulelib/ModuleLib.h>
+#include <rtl/Clock.h>
 
-#include "frame/DebugLog.h"
 #include "frame/ServiceLib.h"
 
 namespace frame {
 
 namespace {
 
+constexpr int kMessageListKind = 389;
+
 bool Flag(servicelib::ISuperObject* params, const char* name) { return params && params->B(name); }
 
 std::string Text(servicelib::ISuperObject* params, const char* name) { return params ? params->S(name) : ""; }
 
+TMainViewObject* gObject = nullptr;
+
 }  // namespace
+
+TMainViewObject::TMainViewObject() = default;
+
+TMainViewObject::~TMainViewObject() {
+    if (listening_) RemoveLogListener(this);
+}
 
 void TMainViewObject::ShowNativeProgress(servicelib::ISuperObject* params) {
     auto view = UIService()->ProgressView();
@@ -50,13 +60,40 @@ void TMainViewObject::ApplicationProcessMessages(servicelib::ISuperObject*) {
     if (app && QThread::currentThread() == app->thread()) QCoreApplication::processEvents();
 }
 
-void TMainViewObject::RegisterLogListener() {
-    LogInfo("日志组件的消息监听功能不可用，未注册。", "TMainViewObject");
+bool TMainViewObject::RegisterLogListener() {
+    if (listening_) return true;
+    listening_ = AddLogListener(this);
+    if (!listening_) LogInfo("日志组件不接受消息监听，未注册。", "TMainViewObject");
+    return listening_;
+}
+
+rtl::ComPtr<servicelib::INamedStringList> TMainViewObject::Messages() {
+    if (!messages_) {
+        messages_ = ListService()->NewNamedList(kMessageListKind);
+        messages_->SetOptions(servicelib::NL_CASESENSITIVE | servicelib::NL_DUPLICATES);
+    }
+    return messages_;
+}
+
+void TMainViewObject::OnLogMessage(int level, const std::string& text, const std::string& source) {
+    if (level != kLogMessage) return;
+    try {
+        auto list = Messages();
+        while (list->Count() >= kMessageCapacity) list->Delete(0);
+        list->Add(std::to_string(nextEntry_++), {text, source, rtl::FormatDateTime("yyyy-mm-dd hh:nn:ss", rtl::Now())});
+    } catch (...) {
+        // a listener never throws back into the logging component
+    }
 }
 
 TMainViewObject& MainViewObject() {
-    static TMainViewObject object;
-    return object;
+    if (!gObject) gObject = new TMainViewObject();
+    return *gObject;
+}
+
+void FreeMainViewObject() {
+    delete gObject;
+    gObject = nullptr;
 }
 
 }  // namespace frame

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <modulelib/HostState.h>
+#include <modulelib/DBService.h>
 #include <modulelib/ModuleLib.h>
 #include <rtl/CodePage.h>
 #include <rtl/IniFiles.h>
@@ -485,7 +486,7 @@ TEST(HostMisc, SplashBalloonsSkinAndHostObjects) {
     EXPECT_EQ(GetRdcjRjxx("B1"), "{}");
     host::SetRdcjRjxx("b1", "{\"rjbb\":\"1\"}");
     EXPECT_EQ(GetRdcjRjxx("B1"), "{\"rjbb\":\"1\"}");
-    EXPECT_FALSE(NewDBService());
+    EXPECT_TRUE(rtl::Supports<IDBService>(NewDBService(), IID_IDBService));  // the built-in service
     EXPECT_FALSE(ISRunAtVusk5());
 }
 

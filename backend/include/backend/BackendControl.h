@@ -8,6 +8,7 @@
 // built library is the same file), so the service library's dlopen gives
 // this very instance.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,5 +74,9 @@ void SeedCompanies(int count);
 int CompanyCount();
 // Tax number of the company made current by currentCompany.svr ("" none).
 std::string CurrentCompany();
+
+// Told of every step of a restore's file replacement (tests that stop a
+// restore midway); empty: none.
+void SetRestoreStepHook(std::function<void(const std::string& step, const std::string& file)> hook);
 
 }  // namespace backend

@@ -3,6 +3,7 @@
 
 #include "modulelib/HostState.h"
 #include "modulelib/ModuleLib.h"
+#include "modulelib/DBService.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -577,7 +578,8 @@ rtl::ComPtr<rtl::IInterface> NewDBService() {
         Guard g(Lock());
         factory = S().DBServiceFactory;
     }
-    return factory ? factory() : rtl::ComPtr<rtl::IInterface>();
+    if (factory) return factory();
+    return rtl::ComPtr<rtl::IInterface>(static_cast<rtl::IInterface*>(NewSqliteDBService().get()));
 }
 
 std::string GetRdcjYhxx() { Guard g(Lock()); return S().RdcjYhxx; }

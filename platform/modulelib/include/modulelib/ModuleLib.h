@@ -220,8 +220,8 @@ public:
 inline const rtl::TGUID IID_IQNEnvUpdateObject =
     {0x6B1E2C41, 0x3D1A, 0x4F7B, {0x9E, 0x21, 0x5A, 0x0C, 0x77, 0x41, 0x13, 0xA2}};
 
-// The host's database service, as the host program provides it (none unless
-// the host installed a factory, see HostState.h).
+// The host's database service (modulelib/DBService.h): what the host's
+// factory makes (HostState.h), else the service over SQLite.
 rtl::ComPtr<rtl::IInterface> NewDBService();
 // JSON object texts ("{}" unless the host set them).
 std::string GetRdcjYhxx();

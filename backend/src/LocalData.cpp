@@ -92,14 +92,20 @@ void MakeCompanyFile(const std::string& file, const std::string& qysh, const std
         sqlite3_close(db);
         return;
     }
-    const std::string sql =
-        "CREATE TABLE IF NOT EXISTS sbxx (ssq TEXT, sbzlmc TEXT, sbse TEXT, sbzt TEXT);"
-        "CREATE TABLE IF NOT EXISTS qyxx (qysh TEXT, qymc TEXT);"
-        "DELETE FROM qyxx; INSERT INTO qyxx VALUES ('" + qysh + "', '" + qymc + "');"
-        "INSERT INTO sbxx VALUES ('202511', '增值税及附加税费申报', '1250.00', '申报成功');"
-        "INSERT INTO sbxx VALUES ('202511', '个人所得税扣缴申报', '0.00', '申报成功');"
-        "INSERT INTO sbxx VALUES ('202512', '增值税及附加税费申报', '', '未申报');";
-    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "CREATE TABLE IF NOT EXISTS sbxx (ssq TEXT, sbzlmc TEXT, sbse TEXT, sbzt TEXT);"
+                 "CREATE TABLE IF NOT EXISTS qyxx (qysh TEXT, qymc TEXT); DELETE FROM qyxx;"
+                 "INSERT INTO sbxx VALUES ('202511', '增值税及附加税费申报', '1250.00', '申报成功');"
+                 "INSERT INTO sbxx VALUES ('202511', '个人所得税扣缴申报', '0.00', '申报成功');"
+                 "INSERT INTO sbxx VALUES ('202512', '增值税及附加税费申报', '', '未申报');",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT INTO qyxx VALUES (?, ?)", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, qysh.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, qymc.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
     sqlite3_close(db);
 }
 

@@ -55,12 +55,12 @@ TEST_F(CompanyMgr, DemoLibraryAnswersThroughTheResolvedNames) {
     EXPECT_EQ(m.GetCompanyMgrService().get(), service.get());  // cached
 
     std::string a = "in", b;
-    EXPECT_EQ(m.GetCompanySWGGDMFromAuth("91450100MA5K000002", a, b), 0);
-    EXPECT_EQ(a, "14501070000");
-    EXPECT_EQ(b, "XZQHDM=450107;SWJGDM=14501070000");
+    EXPECT_EQ(m.GetCompanySWGGDMFromAuth("91450304F306229187", a, b), 0);
+    EXPECT_EQ(a, "14503040000");
+    EXPECT_EQ(b, "XZQHDM=450304;SWJGDM=14503040000");
     std::string old;
-    EXPECT_EQ(m.GetHZOldNsrsbh("91450100MA5K000002", old), 1);
-    EXPECT_EQ(old, "450100198765432");
+    EXPECT_EQ(m.GetHZOldNsrsbh("91450304F306229187", old), 1);
+    EXPECT_EQ(old, "450304198765432");
     host.SetCompanyValue("ZONECODE", "450103");
     EXPECT_EQ(m.GetCurrentZoneCode(), "450103");
 }

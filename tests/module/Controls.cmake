@@ -1,0 +1,4 @@
+# Tests of the in-house controls, the dialog base and the progress windows.
+ks_add_test(module_controls_draw SOURCES ControlsDrawTest.cpp LIBS ${KS_MODULE_TEST_LIBS})
+ks_add_test(module_controls_panel SOURCES ControlsPanelTest.cpp LIBS ${KS_MODULE_TEST_LIBS})
+ks_add_test(module_controls_button SOURCES ControlsButtonTest.cpp LIBS ${KS_MODULE_TEST_LIBS})

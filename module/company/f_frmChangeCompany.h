@@ -1,13 +1,34 @@
 #pragma once
 // Switching the current company: the change-company dialog Tfrm_ChangeCompany
-// lists the agent's other companies and the chosen one becomes current.
-//
-// The dialog is not part of this build yet: the switch flow logs that it is
-// not available and answers "cancelled" (false); the current company stays.
+// lists the agent's other companies, the user searches and picks one, and the
+// current-company service makes it current.
+
+#include <string>
+
+#include <rtl/Interface.h>
+#include <servicelib/SuperObject.h>
 
 namespace company {
 
-// True when the current company was changed.
+// The switch flow of the ChangeCompany export: true when the current company
+// was changed. A failing list query ends it without a dialog; a failing
+// switch shows the service's message and the dialog again with its rows; the
+// answer "NoMessage" ends it quietly with false.
 bool ShowChangeCompanyDialog();
+
+// Whether a VAT state is listed in the red-state setting (SBZT/COLOR_RED): the
+// setting is a list separated by commas, semicolons or blanks, and the state
+// must equal one of its items ("1" is not red for "10,11"); an empty state is
+// never red.
+bool IsRedState(const std::string& zzszt, const std::string& colorRed);
+// Marks each row's state text with ":red" (listed), ":green" (others) or
+// nothing ("-2"), then orders the rows stably: state "0", then "1", then the
+// rest. Returns the ordered rows as a new array.
+rtl::ComPtr<servicelib::ISuperArray> MarkAndOrderStates(servicelib::ISuperArray* rows, const std::string& colorRed);
+// Every row's smzt := "— —", then rows whose sh is in the real-name result
+// ({details: [{sh, sfsm, bsr}]}) take its sfsm as smzt and its bsr.
+void MergeRealNameStates(servicelib::ISuperArray* rows, servicelib::ISuperObject* realName);
+// The dialog's column list, with or without the real-name column.
+std::string ChangeCompanyColumnsJson(bool realNameGS);
 
 }  // namespace company

@@ -1,0 +1,41 @@
+#pragma once
+// Real-name accounts of the client companies: Tfrm_BatchRealName binds them
+// in bulk (download the company list as a workbook, fill in account and
+// password per company, upload it), Tfrm_RealNameType shows which companies
+// completed real-name registration.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <rtl/Interface.h>
+#include <servicelib/SuperObject.h>
+#include <xls/Workbook.h>
+
+namespace company {
+
+// The list file's headers, row 1 (index 0), columns A to D.
+const std::vector<std::string>& RealNameHeaders();
+// Whether the first four cells of the row, trimmed, equal the headers in
+// their order (letter case ignored).
+bool IsRealNameHeader(const std::vector<std::string>& row);
+
+struct TRealNameEntry {
+    std::string TaxNo, Name, Account, Password;
+};
+// The entries of the rows after the header: rows with an empty tax number are
+// skipped; every value trimmed.
+std::vector<TRealNameEntry> RealNameEntries(const std::vector<std::vector<std::string>>& rows);
+
+// The list file's sheet: headers, then each company's tax number, name and
+// account; the password column stays empty in every row, whatever the rows
+// hold. Widths A 10000, B to AE 8500; rows 1 to 1001 350 twips high.
+xls::TSheetWriter RealNameListSheet(servicelib::ISuperArray* companies);
+
+// Shows the batch dialog modally.
+void ShowBatchRealName();
+// Shows the status dialog over the rows (JSON text of {details: [...]}) with
+// the register action for its button.
+void ShowRealNameType(const std::string& listText, std::function<void()> onRegister);
+
+}  // namespace company

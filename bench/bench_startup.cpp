@@ -15,6 +15,7 @@
 
 #include <modulelib/HostState.h>
 
+#include "host/FunNavigation.h"
 #include "host/MainFrame.h"
 #include "host/ModuleHost.h"
 #include "host/Tour.h"
@@ -89,9 +90,12 @@ void BM_ShowMenuView(benchmark::State& state) {
         return;
     }
     if (code.empty()) {
-        // The first menu function the module registers.
-        const std::vector<std::string> codes = kshost::ProbeMenuCodes(*run.frame, run.module);
-        if (!codes.empty()) code = codes.front();
+        // The first function of the host's navigation after the home page.
+        for (const auto& f : kshost::ReadFunNavigation(run.settings.AppPath))
+            if (f.FuncCode != kshost::kHomeFuncCode) {
+                code = f.FuncCode;
+                break;
+            }
     }
     if (code.empty()) {
         state.SkipWithError("the module registers no menu function");

@@ -36,6 +36,7 @@ if(NOT EXISTS "${APP}/Configs/SysConfig.ini")
   configure_file("${SOURCE}/SysConfig.ini" "${APP}/Configs/SysConfig.ini" COPYONLY)
 endif()
 configure_file("${SOURCE}/HostApp.ini" "${APP}/Configs/HostApp.ini" COPYONLY)
+configure_file("${SOURCE}/FunNavigation.xml" "${APP}/Configs/FunNavigation.xml" COPYONLY)
 configure_file("${SOURCE}/WebPlugins.cfg" "${SUB}/WebPlugins.cfg" COPYONLY)
 
 # The service configuration of the sub-application, enciphered.

@@ -65,6 +65,7 @@ MainFrame::~MainFrame() {
     FreeAllForms();
     if (installed_) {
         host::SetFormShowHandler({});
+        host::SetCloseOtherFormsHandler({});
         host::SetMainFrameHandle(nullptr);
         host::SetAppHandle(nullptr);
     }
@@ -78,6 +79,7 @@ void MainFrame::InstallAsHost() {
     host::SetFormShowHandler([this](const host::FormShowCall& call) {
         if (call.Form) DockForm(call.Form, call.Params);
     });
+    host::SetCloseOtherFormsHandler([this](const std::string& keep) { return CloseOtherPages(keep); });
     installed_ = true;
 }
 
@@ -228,16 +230,12 @@ std::string MainFrame::PageFuncCode(int index) const {
     return {};
 }
 
-void MainFrame::ApplyCloseOtherRequests() {
-    const std::vector<std::string> calls = host::CloseOtherFormCalls();
-    if (closeRequestsSeen_ > calls.size()) closeRequestsSeen_ = 0;  // the host state was reset
-    for (size_t i = closeRequestsSeen_; i < calls.size(); ++i) {
-        const QString keep = QString::fromStdString(calls[i]);
-        Log("close every page but " + calls[i]);
-        for (int index = PageCount() - 1; index >= 0; --index)
-            if (QString::fromStdString(PageFuncCode(index)).compare(keep, Qt::CaseInsensitive) != 0) ClosePage(index);
-    }
-    closeRequestsSeen_ = calls.size();
+bool MainFrame::CloseOtherPages(const std::string& keepFuncCode) {
+    const QString keep = QString::fromStdString(keepFuncCode);
+    Log("close every page but " + keepFuncCode);
+    for (int index = PageCount() - 1; index >= 0; --index)
+        if (QString::fromStdString(PageFuncCode(index)).compare(keep, Qt::CaseInsensitive) != 0) ClosePage(index);
+    return true;
 }
 
 int MainFrame::PageCount() const { return static_cast<int>(pages_.size()); }
@@ -329,12 +327,15 @@ void MainFrame::FreeAllForms() {
 
 // ---- menu ----
 
-void MainFrame::SetMenu(const std::vector<std::string>& funcCodes, MenuHandler onChoose) {
-    menuCodes_ = funcCodes;
+void MainFrame::SetMenu(const std::vector<std::pair<std::string, std::string>>& entries, MenuHandler onChoose) {
+    menuCodes_.clear();
     onMenu_ = std::move(onChoose);
     funcMenu_->clear();
-    for (const auto& code : funcCodes) {
-        QAction* a = funcMenu_->addAction(QString::fromStdString(code));
+    for (const auto& [code, caption] : entries) {
+        menuCodes_.push_back(code);
+        const std::string text = caption.empty() ? code : caption + "  " + code;
+        QAction* a = funcMenu_->addAction(QString::fromStdString(text));
+        a->setData(QString::fromStdString(code));
         connect(a, &QAction::triggered, this, [this, code]() {
             Log("menu: " + code);
             if (onMenu_) onMenu_(code);
@@ -344,7 +345,7 @@ void MainFrame::SetMenu(const std::vector<std::string>& funcCodes, MenuHandler o
 
 bool MainFrame::TriggerMenu(const std::string& funcCode) {
     for (QAction* a : funcMenu_->actions()) {
-        if (a->text().toStdString() == funcCode) {
+        if (a->data().toString().toStdString() == funcCode) {
             a->trigger();
             return true;
         }

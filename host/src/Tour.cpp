@@ -1,5 +1,8 @@
 #include "host/Tour.h"
 
+#include "host/FunNavigation.h"
+#include "host/HostRequests.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -20,52 +23,8 @@ namespace kshost {
 namespace host = modulelib::host;
 namespace fs = std::filesystem;
 
-const std::vector<std::string>& KnownFuncCodes() {
-    static const std::vector<std::string> codes = {
-        "B1001-02-01", "B1001-02-02", "B1001-02-03", "B1001-02-04", "B1001-02-05",
-        "B1001-03",    "B1001-05",    "B1001-06-01", "B1001-06-02", "B1001-06-04",
-        "B1001-12",    "B1001-21",    "B1001-22",    "B1001-27",    "B1001-36-01",
-    };
-    return codes;
-}
-
 std::string NotFoundText(const std::string& funcCode) {
     return "[" + funcCode + "]功能点对应的窗口未找到，请联系服务商！";
-}
-
-std::vector<std::string> ProbeMenuCodes(MainFrame& frame, ModuleHost& module) {
-    std::vector<std::string> found;
-    const std::string currentFunc = modulelib::GetCurFuncCode();
-    // A form handed over while probing is neither docked nor shown (so no
-    // page starts loading) and is freed once the export has returned.
-    std::vector<std::pair<vcl::TForm*, QPointer<QWidget>>> handed;
-    host::SetFormShowHandler([&handed](const host::FormShowCall& call) {
-        if (call.Form) handed.emplace_back(call.Form, QPointer<QWidget>(call.Form->Widget()));
-    });
-    GuardModals(frame);
-    host::MessageBoxResponder silent = [](const host::MessageBoxRecord& box) {
-        return (box.Buttons == modulelib::kMbYesNo || box.Buttons == modulelib::kMbYesNoCancel)
-                   ? int(modulelib::kIdNo)
-                   : int(modulelib::kIdOk);
-    };
-    for (const auto& code : KnownFuncCodes()) {
-        host::SetMessageBoxResponder(silent);
-        handed.clear();
-        const bool ok = module.ShowMenuView(frame.Handle(), nullptr, code);
-        const bool gotForm = !handed.empty();
-        for (auto& [form, widget] : handed)
-            if (widget) form->Free();
-        handed.clear();
-        FlushEvents();
-        if (ok && gotForm) found.push_back(code);
-    }
-    // The frame takes the forms again, and the host's current function is
-    // what it was before.
-    frame.InstallAsHost();
-    host::SetCurFuncCode(currentFunc);
-    host::SetMessageBoxResponder({});
-    vcl::testing::ClearModalActions();
-    return found;
 }
 
 bool TourResult::Ok() const {
@@ -111,40 +70,42 @@ std::string Tour::Grab(const std::string& name) {
     return file;
 }
 
+vcl::TForm* Tour::NewPage(int before) const {
+    if (frame_.PageCount() <= before) return nullptr;
+    return frame_.PageForm(frame_.CurrentPage());
+}
+
+std::string Tour::LastBox(std::size_t before) const {
+    return boxes_.size() > before ? boxes_.back() : std::string();
+}
+
 bool Tour::OpenMenu(const std::string& code, int number) {
-    const size_t shownBefore = host::FormShowCalls().size();
-    const size_t boxesBefore = host::MessageBoxes().size();
+    const int pagesBefore = frame_.PageCount();
+    const std::size_t boxesBefore = boxes_.size();
     const bool ok = module_.ShowMenuView(frame_.Handle(), nullptr, code);
     FlushEvents();
-    const auto shows = host::FormShowCalls();
-    const auto boxes = host::MessageBoxes();
     const std::string name = "menu " + code;
-    if (!ok && boxes.size() > boxesBefore && boxes.back().Text == NotFoundText(code)) {
+    if (!ok && LastBox(boxesBefore) == NotFoundText(code)) {
         // Not one of the codes this build of the module registers.
         Add(name, true, "not registered in this module (skipped)");
         return false;
     }
-    if (!ok || shows.size() != shownBefore + 1 || !shows.back().Form) {
+    vcl::TForm* form = NewPage(pagesBefore);
+    if (!ok || !form) {
         Add(name, false, "ShowMenuView " + std::string(ok ? "returned true" : "returned false") +
-                             ", forms handed over: " + std::to_string(shows.size() - shownBefore) +
+                             ", pages docked: " + std::to_string(frame_.PageCount() - pagesBefore) +
                              (module_.Error().empty() ? "" : " (" + module_.Error() + ")"));
-        return false;
-    }
-    vcl::TForm* form = shows.back().Form;
-    const int page = frame_.IndexOfForm(form);
-    if (page < 0) {
-        Add(name, false, "the form was handed over but is not docked");
         return false;
     }
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "%02d-", number);
     const std::string caption = form->Caption();
     const std::string png = Grab(prefix + code);
-    frame_.ClosePage(page);
+    frame_.ClosePage(frame_.IndexOfForm(form));
     FlushEvents();
     const bool closed = frame_.IndexOfForm(form) < 0;
     Add(name, !png.empty() && closed,
-        "docked " + std::string(form ? "\"" + caption + "\"" : "") + (closed ? ", closed" : ", did not close") +
+        "docked \"" + caption + "\"" + (closed ? ", closed" : ", did not close") +
             (png.empty() ? ", no screenshot" : ""),
         png);
     return true;
@@ -166,8 +127,10 @@ TourResult Tour::Run() {
 
     // Message boxes are recorded and answered: OK to a notice, No to a
     // question, so that the tour never agrees to anything on its own.
+    boxes_.clear();
     host::SetMessageBoxResponder([this](const host::MessageBoxRecord& box) {
         frame_.Log("message box: " + box.Text);
+        boxes_.push_back(box.Text);
         return (box.Buttons == modulelib::kMbYesNo || box.Buttons == modulelib::kMbYesNoCancel)
                    ? int(modulelib::kIdNo)
                    : int(modulelib::kIdOk);
@@ -183,9 +146,17 @@ TourResult Tour::Run() {
         vcl::testing::ClearModalActions();
         return result_;
     }
+    std::vector<NavFunction> navigation;
+    try {
+        navigation = ReadFunNavigation(settings_.AppPath);
+    } catch (const std::exception& e) {
+        Add("start", false, e.what());
+        vcl::testing::ClearModalActions();
+        return result_;
+    }
+    HostRequests requests(frame_, module_, settings_, navigation);
     if (!module_.InitSubApp(frame_.Handle())) {
-        const auto boxes = host::MessageBoxes();
-        Add("start", false, module_.Error() + (boxes.empty() ? "" : ": " + boxes.back().Text));
+        Add("start", false, module_.Error() + (boxes_.empty() ? "" : ": " + boxes_.back()));
         module_.Unload();
         vcl::testing::ClearModalActions();
         return result_;
@@ -193,52 +164,67 @@ TourResult Tour::Run() {
     Add("start", true, "loaded " + modulePath + ", InitSubApp returned true");
 
     // home page
-    const size_t shownBefore = host::FormShowCalls().size();
     const bool shown = module_.ShowFrmView(frame_.Handle(), nullptr);
     FlushEvents();
-    const auto shows = host::FormShowCalls();
-    vcl::TForm* home = shows.size() > shownBefore ? shows.back().Form : nullptr;
-    if (shown && home && frame_.IndexOfForm(home) >= 0) {
+    vcl::TForm* home = NewPage(0);
+    if (shown && home) {
         const std::string png = Grab("01-home-page");
         Add("home page", !png.empty(),
             "ShowFrmView returned true, docked \"" + home->Caption() + "\"" + (png.empty() ? ", no screenshot" : ""),
             png);
     } else {
-        const auto boxes = host::MessageBoxes();
         Add("home page", false,
-            std::string("ShowFrmView returned ") + (shown ? "true" : "false") + (home ? "" : ", no form handed over") +
-                (boxes.empty() ? "" : ", last message: " + boxes.back().Text));
+            std::string("ShowFrmView returned ") + (shown ? "true" : "false") + (home ? "" : ", no page docked") +
+                (boxes_.empty() ? "" : ", last message: " + boxes_.back()));
     }
 
-    // the registered menu functions
+    // the functions of the host's navigation, as the menu offers them
     int number = 2;
-    for (const auto& code : KnownFuncCodes()) {
-        if (code == kHomeFuncCode) continue;
-        if (OpenMenu(code, number)) ++number;
+    std::string firstShown;
+    for (const auto& f : navigation) {
+        if (f.FuncCode == kHomeFuncCode) continue;
+        if (OpenMenu(f.FuncCode, number)) {
+            ++number;
+            if (firstShown.empty()) firstShown = f.FuncCode;
+        }
+    }
+    if (navigation.empty()) Add("menu", false, "the host's navigation lists no function");
+
+    // a page asked for the way a module asks (ExecuteFuncEx through the host library)
+    if (!firstShown.empty()) {
+        const int before = frame_.PageCount();
+        std::string params;
+        const int rc = modulelib::ExecuteFuncEx(settings_.SubAppCode, firstShown, params);
+        FlushEvents();
+        vcl::TForm* form = NewPage(before);
+        Add("navigate " + firstShown, rc == 0 && form,
+            "ExecuteFuncEx answered " + std::to_string(rc) + (form ? ", docked \"" + form->Caption() + "\"" : ", no page"));
+        if (form) {
+            frame_.ClosePage(frame_.IndexOfForm(form));
+            FlushEvents();
+        }
     }
 
     // the home page's code reloads the main view and shows no form
     {
-        const size_t before = host::FormShowCalls().size();
+        const int before = frame_.PageCount();
         const bool ok = module_.ShowMenuView(frame_.Handle(), nullptr, kHomeFuncCode);
-        frame_.ApplyCloseOtherRequests();
         FlushEvents();
-        const size_t handed = host::FormShowCalls().size() - before;
+        const int added = frame_.PageCount() - before;
         const bool homeStays = !home || frame_.IndexOfForm(home) >= 0;
-        Add(std::string("menu ") + kHomeFuncCode, ok && handed == 0 && homeStays,
-            std::string("ShowMenuView returned ") + (ok ? "true" : "false") + ", forms handed over: " +
-                std::to_string(handed) + (homeStays ? "" : ", the home page was closed"));
+        Add(std::string("menu ") + kHomeFuncCode, ok && added <= 0 && homeStays,
+            std::string("ShowMenuView returned ") + (ok ? "true" : "false") + ", pages added: " +
+                std::to_string(added > 0 ? added : 0) + (homeStays ? "" : ", the home page was closed"));
     }
 
     // an unregistered code
     {
-        const size_t boxesBefore = host::MessageBoxes().size();
-        const size_t before = host::FormShowCalls().size();
+        const std::size_t boxesBefore = boxes_.size();
+        const int before = frame_.PageCount();
         const bool ok = module_.ShowMenuView(frame_.Handle(), nullptr, kUnregisteredFuncCode);
         FlushEvents();
-        const auto boxes = host::MessageBoxes();
-        const std::string text = boxes.size() > boxesBefore ? boxes.back().Text : std::string();
-        const bool good = !ok && text == NotFoundText(kUnregisteredFuncCode) && host::FormShowCalls().size() == before;
+        const std::string text = LastBox(boxesBefore);
+        const bool good = !ok && text == NotFoundText(kUnregisteredFuncCode) && frame_.PageCount() == before;
         Add(std::string("unregistered ") + kUnregisteredFuncCode, good,
             std::string("ShowMenuView returned ") + (ok ? "true" : "false") + ", message box: " +
                 (text.empty() ? "(none)" : "\"" + text + "\""));
@@ -255,10 +241,7 @@ TourResult Tour::Run() {
         module_.Unload();
         std::string detail = std::string("FreeDLLProc_MainView ") + (mainView ? "true" : "false (" + mainViewError + ")") +
                              ", FreeDLLProc " + (dll ? "true" : "false (" + dllError + ")") + ", unloaded";
-        if (!dll) {
-            const auto boxes = host::MessageBoxes();
-            if (!boxes.empty()) detail += ", last message: " + boxes.back().Text;
-        }
+        if (!dll && !boxes_.empty()) detail += ", last message: " + boxes_.back();
         Add("stop", mainView && dll, detail);
     }
     vcl::testing::ClearModalActions();

@@ -21,6 +21,8 @@
 #include <modulelib/HostState.h>
 
 #include "host/DemoRemote.h"
+#include "host/FunNavigation.h"
+#include "host/HostRequests.h"
 #include "host/MainFrame.h"
 #include "host/ModuleHost.h"
 #include "host/Tour.h"
@@ -80,6 +82,13 @@ int RunTour(kshost::MainFrame& frame, kshost::ModuleHost& module, const kshost::
 int RunInteractive(kshost::MainFrame& frame, kshost::ModuleHost& module, const kshost::HostSettings& settings,
                    QApplication& app) {
     host::SetMessageBoxResponder([](const host::MessageBoxRecord& box) { return AskUser(box); });
+    std::vector<kshost::NavFunction> navigation;
+    try {
+        navigation = kshost::ReadFunNavigation(settings.AppPath);
+    } catch (const std::exception& e) {
+        frame.Log(std::string("navigation: ") + e.what());
+    }
+    kshost::HostRequests requests(frame, module, settings, navigation);
     frame.show();
 
     bool started = false;
@@ -93,14 +102,12 @@ int RunInteractive(kshost::MainFrame& frame, kshost::ModuleHost& module, const k
         if (!module.ShowFrmView(frame.Handle(), nullptr)) frame.Log("home page: " + module.Error());
     }
 
-    std::vector<std::string> codes{kshost::kHomeFuncCode};
-    if (started) {
-        for (const auto& c : kshost::ProbeMenuCodes(frame, module)) codes.push_back(c);
-        host::SetMessageBoxResponder([](const host::MessageBoxRecord& box) { return AskUser(box); });
-    }
-    frame.SetMenu(codes, [&](const std::string& code) {
+    // The menu is the host's own function navigation.
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const auto& f : requests.Navigation()) entries.emplace_back(f.FuncCode, f.Caption);
+    if (entries.empty()) entries.emplace_back(kshost::kHomeFuncCode, "首页");
+    frame.SetMenu(entries, [&](const std::string& code) {
         if (!module.ShowMenuView(frame.Handle(), nullptr, code)) frame.Log("menu " + code + ": " + module.Error());
-        frame.ApplyCloseOtherRequests();
     });
 
     frame.OnClose = [&]() {

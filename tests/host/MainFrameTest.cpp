@@ -232,8 +232,7 @@ TEST_F(MainFrameTest, CloseOtherRequestsKeepOnlyPagesOfThatCode) {
     vcl::TForm* home = Dock("B1001-01");
     Dock("B1001-03");
     Dock("B1001-05");
-    modulelib::CloseALLOtherForm("b1001-01");
-    frame_->ApplyCloseOtherRequests();
+    EXPECT_TRUE(modulelib::CloseALLOtherForm("b1001-01"));
     kshost::FlushEvents();
     ASSERT_EQ(frame_->PageCount(), 1);
     EXPECT_EQ(frame_->PageForm(0), home);
@@ -241,15 +240,19 @@ TEST_F(MainFrameTest, CloseOtherRequestsKeepOnlyPagesOfThatCode) {
     auto* tabs = frame_->findChild<QTabWidget*>();
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->tabBar()->tabButton(0, QTabBar::RightSide), nullptr);
-    // A request is carried out once.
+    // A request is carried out when it is made, not again later.
     Dock("B1001-03");
-    frame_->ApplyCloseOtherRequests();
+    kshost::FlushEvents();
+    EXPECT_EQ(frame_->PageCount(), 2);
+    // Without the frame as host nobody closes pages: the request fails.
+    modulelib::host::SetCloseOtherFormsHandler({});
+    EXPECT_FALSE(modulelib::CloseALLOtherForm("B1001-01"));
     EXPECT_EQ(frame_->PageCount(), 2);
 }
 
 TEST_F(MainFrameTest, MenuChoiceRunsTheHandlerWithItsCode) {
     std::vector<std::string> chosen;
-    frame_->SetMenu({"B1001-01", "B1001-03"}, [&](const std::string& c) { chosen.push_back(c); });
+    frame_->SetMenu({{"B1001-01", "首页"}, {"B1001-03", ""}}, [&](const std::string& c) { chosen.push_back(c); });
     EXPECT_TRUE(frame_->TriggerMenu("B1001-03"));
     EXPECT_FALSE(frame_->TriggerMenu("B1001-99"));
     EXPECT_EQ(chosen, std::vector<std::string>{"B1001-03"});

@@ -1,9 +1,16 @@
 // Loading a module and calling its exports in the host's order, and the tour
 // over a stand-in module (the real one is toured in TourTest.cpp).
 
+#include <dlfcn.h>
+
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +18,8 @@
 #include <modulelib/ModuleLib.h>
 #include <vcl/Forms.h>
 
+#include "host/FunNavigation.h"
+#include "host/HostRequests.h"
 #include "host/MainFrame.h"
 #include "host/ModuleHost.h"
 #include "host/Tour.h"
@@ -109,30 +118,113 @@ TEST_F(ModuleHostTest, HomePageIsDockedAndMenuCodesAreShown) {
     EXPECT_EQ(modulelib::GetCurFuncCode(), "B1001-03");
     EXPECT_EQ(host::FormShowCalls().back().Params, "a=1;");
     EXPECT_EQ(frame_->PageCount(), 2);
-    // Probing finds the registered codes and leaves nothing behind: no page
-    // docked on the way, every form it was handed freed, no message box for
-    // a person, the current function code as it was, the frame the host again.
-    const int components = vcl::Application().ComponentCount();
-    const size_t boxes = host::MessageBoxes().size();
-    bool asked = false;
-    host::SetMessageBoxResponder([&](const host::MessageBoxRecord&) {
-        asked = true;
-        return int(modulelib::kIdOk);
-    });
-    frame_->ClearLog();
-    EXPECT_EQ(kshost::ProbeMenuCodes(*frame_, *module_), (std::vector<std::string>{"B1001-03", "B1001-05"}));
-    EXPECT_FALSE(asked);
-    EXPECT_GT(host::MessageBoxes().size(), boxes) << "unregistered codes were answered silently";
+}
+
+// The module's requests reach the host program's handlers, which open the
+// page of a function the host offers and refuse anything else.
+TEST_F(ModuleHostTest, RequestsOfTheModuleOpenPagesOfTheNavigation) {
+    Install(KS_FAKE_MODULE_FULL);
+    ASSERT_TRUE(module_->Load(settings_.ModulePath()));
+    ASSERT_TRUE(module_->InitSubApp(frame_->Handle()));
+    ASSERT_TRUE(module_->ShowFrmView(frame_->Handle(), nullptr));
+    kshost::HostRequests requests(*frame_, *module_, settings_, {{"B1001-03", "批量打印"}});
+
+    struct Case {
+        const char* name;
+        std::function<bool()> ask;
+        bool accepted;
+        int pagesAfter;
+    };
+    const Case cases[] = {
+        {"ExecuteFuncEx of a navigation code",
+         [] { std::string p = "a=1"; return modulelib::ExecuteFuncEx("B1", "B1001-03", p) == 0; }, true, 2},
+        {"ExecuteFuncEx of a code the host does not offer",
+         [] { std::string p; return modulelib::ExecuteFuncEx("B1", "B1001-22", p) == 0; }, false, 2},
+        {"ExecuteFuncEx of another sub-application",
+         [] { std::string p; return modulelib::ExecuteFuncEx("56", "B1001-03", p) == 0; }, false, 2},
+        {"OpenMenu naming a navigation code",
+         [] { return modulelib::GetOtherProcessObject()->OpenMenu("funcCode=B1001-03;x=1"); }, true, 3},
+        {"OpenMenu without a code", [] { return modulelib::GetOtherProcessObject()->OpenMenu("x=1"); }, false, 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.ask(), c.accepted) << c.name;
+        kshost::FlushEvents();
+        EXPECT_EQ(frame_->PageCount(), c.pagesAfter) << c.name;
+    }
+    EXPECT_EQ(frame_->PageForm(frame_->CurrentPage())->Caption(), "打印");
+    EXPECT_TRUE(modulelib::ChangeCurCompany({{"QYSBH", "9145"}, {"QYMC", "新公司"}}));
+    EXPECT_EQ(modulelib::GetParamListString(modulelib::GetCurCompanyInfo(), "QYMC"), "新公司");
+}
+
+TEST_F(ModuleHostTest, NavigationOfTheApplicationFolder) {
+    EXPECT_TRUE(kshost::ReadFunNavigation(app_.Path()).empty());
+    app_.WriteFile("Configs/FunNavigation.xml",
+                   "<FunNavigation><Func Code=\"B1001-03\" Caption=\"批量打印\"/><Func Caption=\"无代码\"/>"
+                   "<Func Code=\" B1001-05 \"/></FunNavigation>");
+    const auto nav = kshost::ReadFunNavigation(app_.Path());
+    ASSERT_EQ(nav.size(), 2u);
+    EXPECT_EQ(nav[0].FuncCode, "B1001-03");
+    EXPECT_EQ(nav[0].Caption, "批量打印");
+    EXPECT_EQ(nav[1].FuncCode, "B1001-05");
+    app_.WriteFile("Configs/FunNavigation.xml", "<Other/>");
+    EXPECT_THROW(kshost::ReadFunNavigation(app_.Path()), std::runtime_error);
+    app_.WriteFile("Configs/FunNavigation.xml", "<FunNavigation><Func Code=\"B1");
+    EXPECT_THROW(kshost::ReadFunNavigation(app_.Path()), std::runtime_error);
+}
+
+// The executable's GetFunNavigation: a guide loaded from a folder, shown
+// once (its history file tells), whose steps open their functions and whose
+// window reports the finish once.
+TEST_F(ModuleHostTest, GuideNavigationShowsStepsThatOpenFunctions) {
+    Install(KS_FAKE_MODULE_FULL);
+    EXPECT_EQ(dlsym(RTLD_DEFAULT, "GetFunNavigation"), reinterpret_cast<void*>(&GetFunNavigation))
+        << "the program does not export GetFunNavigation";
+    EXPECT_EQ(GetFunNavigation(), nullptr) << "no navigation installed, yet an object";
+    ASSERT_TRUE(module_->Load(settings_.ModulePath()));
+    ASSERT_TRUE(module_->InitSubApp(frame_->Handle()));
+    ASSERT_TRUE(module_->ShowFrmView(frame_->Handle(), nullptr));
+    kshost::HostRequests requests(*frame_, *module_, settings_, {{"B1001-03", "批量打印"}});
+
+    auto root = rtl::ComPtr<rtl::IInterface>::Adopt(GetFunNavigation());
+    auto nav = rtl::Supports<modulelib::IFunNavigation>(root, modulelib::IID_IFunNavigation);
+    ASSERT_TRUE(nav);
+    EXPECT_EQ(nav->Functions(), (std::vector<std::pair<std::string, std::string>>{{"B1001-03", "批量打印"}}));
+    const std::string folder = app_.Path() + "sub";
+    app_.WriteFile("sub/Guide/Bad.xml", "<Guide><Step");
+    EXPECT_FALSE(nav->LoadFromFile(folder, "Guide\\Bad.xml"));
+    EXPECT_FALSE(nav->LoadFromFile(folder, "Guide\\Missing.xml"));
+    EXPECT_FALSE(nav->Show());
+    app_.WriteFile("sub/Guide/Kszl.xml",
+                   "<Guide Caption=\"向导\"><Step FuncCode=\"B1001-03\" Caption=\"打印\" Text=\"批量打印报表\"/></Guide>");
+    ASSERT_TRUE(nav->LoadFromFile(folder, "Guide\\Kszl.xml"));
+    EXPECT_FALSE(nav->IsShown());
+    int finished = 0;
+    nav->SetOnFinish([](void* n) { ++*static_cast<int*>(n); }, &finished);
+    ASSERT_TRUE(nav->Show());
+    EXPECT_TRUE(nav->IsShown());
+    EXPECT_TRUE(app_.Exists("sub/Guide/Kszl.His"));
+    QDialog* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "FunNavigationGuide" && w->isVisible()) window = qobject_cast<QDialog*>(w);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle().toStdString(), "向导");
+    auto* open = window->findChild<QPushButton*>("open-B1001-03");
+    ASSERT_NE(open, nullptr);
+    open->click();
+    kshost::FlushEvents();
     EXPECT_EQ(frame_->PageCount(), 2);
-    EXPECT_EQ(vcl::Application().ComponentCount(), components);
-    for (const auto& line : frame_->LogLines()) EXPECT_EQ(line.find("form docked"), std::string::npos) << line;
-    EXPECT_EQ(modulelib::GetCurFuncCode(), "B1001-03");
-    ASSERT_TRUE(module_->ShowMenuView(frame_->Handle(), nullptr, "B1001-03"));
-    EXPECT_EQ(frame_->PageCount(), 3);
+    window->findChild<QPushButton*>("finish")->click();
+    EXPECT_EQ(finished, 1);
+    nav->Close();
+    kshost::FlushEvents();
+    EXPECT_EQ(finished, 1);
 }
 
 TEST_F(ModuleHostTest, TourOverAStandInModuleDoesEveryStep) {
     Install(KS_FAKE_MODULE_FULL);
+    app_.WriteFile("Configs/FunNavigation.xml",
+                   "<FunNavigation><Func Code=\"B1001-01\"/><Func Code=\"B1001-03\"/><Func Code=\"B1001-05\"/>"
+                   "<Func Code=\"B1001-12\"/></FunNavigation>");
     const std::string out = app_.Path() + "shots";
     kshost::Tour tour(*frame_, *module_, settings_, out);
     const kshost::TourResult r = tour.Run();
@@ -157,6 +249,9 @@ TEST_F(ModuleHostTest, TourOverAStandInModuleDoesEveryStep) {
     const auto* other = Step(r, "menu B1001-12");
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->Detail, "not registered in this module (skipped)");
+    const auto* navigate = Step(r, "navigate B1001-03");
+    ASSERT_NE(navigate, nullptr);
+    EXPECT_TRUE(navigate->Ok) << navigate->Detail;
     const auto* unreg = Step(r, "unregistered B1099-99");
     ASSERT_NE(unreg, nullptr);
     EXPECT_TRUE(unreg->Ok) << unreg->Detail;

@@ -375,11 +375,53 @@ TEST(HostFunctions, ExecuteFuncExNeverWritesPastTheCapacity) {
     }
 }
 
-TEST(HostFunctions, ExecuteFuncExWithoutHandlerKeepsTheParameters) {
+TEST(HostFunctions, ExecuteFuncExWithoutHandlerFailsAndKeepsTheParameters) {
     TestHost host;
     std::string params = "a=1;";
-    EXPECT_EQ(ExecuteFuncEx("", "01011-01-02", params), 0);
+    EXPECT_EQ(ExecuteFuncEx("", "01011-01-02", params), kNoHostHandler);
     EXPECT_EQ(params, "a=1;");
+}
+
+// A host program that installed no handler carries out no request: each
+// one fails (and is logged) instead of being answered as done.
+TEST(HostFunctions, RequestsWithoutAHandlerFail) {
+    host::Reset();
+    std::string params = "x=1";
+    EXPECT_EQ(ExecuteFuncEx("B1", "B1001-03", params), kNoHostHandler);
+    EXPECT_FALSE(CloseALLOtherForm("B1001-01"));
+    auto other = GetOtherProcessObject();
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->OpenMenu("menu=1"));
+    auto env = GetQNEnvUpdateObject();
+    ASSERT_TRUE(env);
+    EXPECT_FALSE(env->SendData("Rdcj_DsglCj", "gatherData=x", "u1", "1"));
+    EXPECT_FALSE(ChangeCurCompany({{"QYSBH", "9145"}}));
+    EXPECT_EQ(GetParamListString(GetCurCompanyInfo(), "QYSBH"), "");
+    // The handlers are what the host installs, and what they answer counts.
+    host::SetCloseOtherFormsHandler([](const std::string& keep) { return keep == "B1001-01"; });
+    EXPECT_TRUE(CloseALLOtherForm("B1001-01"));
+    EXPECT_FALSE(CloseALLOtherForm("B1001-02"));
+    host::Reset();
+}
+
+TEST(HostRecords, KeptOnlyWhileRecordingAndBounded) {
+    host::Reset();
+    host::SetRecording(false);
+    WriteLog("not kept");
+    InfoMsgBox("not kept");
+    EXPECT_TRUE(host::LogLines().empty());
+    EXPECT_TRUE(host::MessageBoxes().empty());
+    host::SetRecording(true, 3);
+    for (int i = 0; i < 5; ++i) WriteLog("line " + std::to_string(i));
+    const auto lines = host::LogLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines.front().Text, "line 2");
+    EXPECT_EQ(lines.back().Text, "line 4");
+    // Reset empties the records and keeps the switch.
+    host::Reset();
+    EXPECT_TRUE(host::LogLines().empty());
+    EXPECT_TRUE(host::Recording());
+    host::SetRecording(true);
 }
 
 TEST(HostFunctions, FuncTabsAndCurrentCodes) {

@@ -204,6 +204,15 @@ TEST_F(ServicesTest, PlatformManagerReadsTheHostAndParameterStrings) {
     host::SetStaticParam("areaCode", "450100");
     EXPECT_EQ(pm->GetAreaCode(), "450100");
     EXPECT_EQ(pm->GetCurCompanyTaxNo(), "");
+    // The host owns the current company: without a host that takes the
+    // change, nothing changes.
+    host::SetChangeCompanyHandler({});
+    EXPECT_FALSE(pm->SetCurCompany(R"({"nsrsbh":"914501","qymc":"演示"})"));
+    EXPECT_EQ(pm->GetCurCompanyTaxNo(), "");
+    host::SetChangeCompanyHandler([](const std::vector<std::pair<std::string, std::string>>& values) {
+        host::SetCurCompany(values);
+        return true;
+    });
     EXPECT_TRUE(pm->SetCurCompany(R"({"nsrsbh":"914501","qymc":"演示"})"));
     EXPECT_EQ(pm->GetCurCompanyTaxNo(), "914501");
     EXPECT_EQ(pm->GetCurCompanyName(), "演示");

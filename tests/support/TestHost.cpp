@@ -51,6 +51,16 @@ TestHost::TestHost() {
                    : int(modulelib::kIdOk);
     });
 
+    // The test host has no pages, menus or update service of its own: it
+    // takes the requests (recorded by the host library) and reports them done.
+    host::SetCloseOtherFormsHandler([](const std::string&) { return true; });
+    host::SetOpenMenuHandler([](const std::string&) { return true; });
+    host::SetEnvUpdateHandler([](const host::EnvUpdateCall&) { return true; });
+    host::SetChangeCompanyHandler([](const std::vector<std::pair<std::string, std::string>>& values) {
+        host::SetCurCompany(values);
+        return true;
+    });
+
     frame_ = win::AllocateHWnd(
         [this](win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) { return FrameProc(h, m, w, l); },
         "Tfrm_MainFrame", "MainFrame");

@@ -76,15 +76,16 @@ public:
     // Frees every docked form now (before the module is unloaded).
     void FreeAllForms();
     bool PageMaximised() const { return maximised_; }
-    // Carries out the module's CloseALLOtherForm requests made since the
-    // last call: every page of another function code is closed.
-    void ApplyCloseOtherRequests();
+    // Closes every page of another function code than keepFuncCode (the
+    // module's CloseALLOtherForm; installed as its handler).
+    bool CloseOtherPages(const std::string& keepFuncCode);
     // The function code a page was opened under (current at docking).
     std::string PageFuncCode(int index) const;
 
     // ---- menu ----
     using MenuHandler = std::function<void(const std::string& funcCode)>;
-    void SetMenu(const std::vector<std::string>& funcCodes, MenuHandler onChoose);
+    // Entries of (function code, caption); an entry shows its caption and code.
+    void SetMenu(const std::vector<std::pair<std::string, std::string>>& entries, MenuHandler onChoose);
     std::vector<std::string> MenuCodes() const { return menuCodes_; }
     // Runs the menu entry of a code as a user's choice would; false when the
     // menu has no such entry.
@@ -131,7 +132,6 @@ private:
     MenuHandler onMenu_;
     std::vector<std::string> log_;
     bool maximised_ = false;
-    size_t closeRequestsSeen_ = 0;
     bool installed_ = false;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The scripted run of the host (kshost --tour <out>): start the module, show
-// the home page, open each registered menu function, try an unregistered
-// code, stop. Each shown form is written as a PNG of the main window into
+// the home page, open each function of the host's navigation (its menu), ask
+// for a page the way a module does (ExecuteFuncEx through the host library),
+// try an unregistered code, stop. Each shown form is written as a PNG of the main window into
 // the output folder; message boxes are recorded and answered automatically
 // (OK to a notice, No to a question), and a window the module shows modally
 // is logged and cancelled, so the run never waits for a person.
@@ -10,8 +11,13 @@
 // it should:
 //   start            the library loads and InitSubApp returns true
 //   home page        ShowFrmView returns true and the home page is docked
-//   menu <code>      ShowMenuView returns true and a new form is docked (its
-//                    tab is closed again afterwards, which frees the form)
+//   menu <code>      for each function of the navigation: ShowMenuView
+//                    returns true and a new form is docked (its tab is
+//                    closed again afterwards, which frees the form), or,
+//                    for a code this build of the module does not register,
+//                    the module's "not found" message (reported as skipped)
+//   navigate <code>  the first registered function asked for with
+//                    ExecuteFuncEx opens its page through the host's handler
 //   menu B1001-01    ShowMenuView returns true and no form is handed over
 //   unregistered     ShowMenuView returns false after the message box
 //                    "[<code>]功能点对应的窗口未找到，请联系服务商！"
@@ -30,17 +36,6 @@ namespace kshost {
 // The home page's function code, and the code the tour uses as unregistered.
 inline constexpr const char* kHomeFuncCode = "B1001-01";
 inline constexpr const char* kUnregisteredFuncCode = "B1099-99";
-
-// The menu function codes the module may register (the function-code table),
-// in menu order; the home page's code is not among them.
-const std::vector<std::string>& KnownFuncCodes();
-
-// The codes of KnownFuncCodes() that the loaded, started module opens a form
-// for: each is tried with ShowMenuView (message boxes answered silently,
-// modal windows cancelled); the form it hands over is never docked or shown
-// and is freed again. Afterwards the frame handles ModuleFormShowProc again
-// and the host's current function code is the one before the probe.
-std::vector<std::string> ProbeMenuCodes(MainFrame& frame, ModuleHost& module);
 
 // "[%s]功能点对应的窗口未找到，请联系服务商！" for a code.
 std::string NotFoundText(const std::string& funcCode);
@@ -67,13 +62,18 @@ public:
 private:
     TourStep& Add(const std::string& name, bool ok, const std::string& detail, const std::string& png = "");
     std::string Grab(const std::string& name);
+    // The menu step of a code; true when its page was shown.
     bool OpenMenu(const std::string& code, int number);
+    // The form docked since the page count was `before`, or none.
+    vcl::TForm* NewPage(int before) const;
+    std::string LastBox(std::size_t before) const;
 
     MainFrame& frame_;
     ModuleHost& module_;
     HostSettings settings_;
     std::string out_;
     TourResult result_;
+    std::vector<std::string> boxes_;  // texts of the message boxes shown
 };
 
 // Until vcl::testing::ClearModalActions(): every window shown modally is

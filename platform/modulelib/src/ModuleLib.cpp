@@ -1,16 +1,14 @@
-// The host library and its host state. One process-wide state object behind
-// one lock; every exported function reads it, HostState.h sets it.
+// The host library's module side: every function of ModuleLib.h, answered
+// from the host state (State.h) that the host side (HostState.cpp) sets.
+// Requests that the host must carry out (showing forms, running functions,
+// closing pages, menus, update data, the current company) go to the
+// handlers the host program installed; without one they fail.
 
-#include "modulelib/HostState.h"
 #include "modulelib/ModuleLib.h"
 #include "modulelib/DBService.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 
 #include <rtl/IniFiles.h>
@@ -18,119 +16,15 @@
 
 #include <win/Paths.h>
 
+#include "State.h"
+
 namespace modulelib {
+
+using namespace detail;
+
 namespace {
 
 namespace fs = std::filesystem;
-
-// Deletes a host-owned list with its items and values.
-struct ListDeleter {
-    void operator()(TParamList* list) const {
-        if (!list) return;
-        host::ClearList(list);
-        delete list->Items;
-        delete list;
-    }
-};
-using ListPtr = std::unique_ptr<TParamList, ListDeleter>;
-
-ListPtr NewList() {
-    ListPtr list(new TParamList);
-    list->Items = new std::vector<TParamItem*>();
-    return list;
-}
-
-struct SubApp {
-    TSubAppInfo Info;
-    ListPtr Params = NewList();
-};
-
-struct State {
-    std::string AppPath;
-    win::HWND AppHandle = nullptr;
-    win::HWND MainFrameHandle = nullptr;
-    vcl::TForm* CurParentForm = nullptr;
-    vcl::TForm* MainFrameParentForm = nullptr;
-    vcl::TForm* ActiveFuncTabForm = nullptr;
-
-    std::vector<std::unique_ptr<SubApp>> SubApps;
-    std::string CurSubAppCode;
-    std::string CurFuncCode;
-    std::vector<std::unique_ptr<TFuncTabInfo>> FuncTabs;
-    std::function<bool(const std::string&)> FunctionCanUse;
-    std::vector<std::string> CloseOtherFormCalls;
-
-    std::string UserId;
-    std::vector<ListPtr> NestedLists;
-    ListPtr User = NewList();
-    ListPtr Company = NewList();
-    ListPtr MainFrame = NewList();
-
-    std::vector<std::pair<std::string, std::string>> StaticParams;
-    std::string RdcjYhxx = "{}";
-    std::vector<std::pair<std::string, std::string>> RdcjRjxx;
-    std::string RdcjNetxx = "{}";
-    std::string MacList;
-    bool RunAtVusk5 = false;
-    std::function<rtl::ComPtr<rtl::IInterface>()> DBServiceFactory;
-
-    host::FormShowHandler FormShow;
-    std::vector<host::FormShowCall> FormShowCalls;
-    host::WebShowHandler WebShow;
-    std::vector<host::WebShowCall> WebShowCalls;
-    host::ExecuteFuncHandler ExecuteFunc;
-    std::vector<host::ExecuteFuncCall> ExecuteFuncCalls;
-
-    host::MessageBoxResponder Responder;
-    std::vector<host::MessageBoxRecord> MessageBoxes;
-    std::vector<host::LogRecord> LogLines;
-    std::vector<host::SplashRecord> Splash;
-    std::vector<host::BalloonRecord> Balloons;
-    host::SkinValues Skin;
-    std::vector<vcl::TForm*> SkinnedForms;
-    std::vector<std::string> OpenMenuCalls;
-    std::vector<host::EnvUpdateCall> EnvUpdateCalls;
-
-    // Back to a fresh state; the three current lists stay the same objects.
-    void Clear() {
-        ListPtr user = std::move(User), company = std::move(Company), mainFrame = std::move(MainFrame);
-        host::ClearList(user.get());
-        host::ClearList(company.get());
-        host::ClearList(mainFrame.get());
-        *this = State();
-        User = std::move(user);
-        Company = std::move(company);
-        MainFrame = std::move(mainFrame);
-    }
-};
-
-std::recursive_mutex& Lock() {
-    static std::recursive_mutex m;
-    return m;
-}
-
-State& S() {
-    static State* s = new State();  // never destroyed: modules may call during unload
-    return *s;
-}
-
-using Guard = std::lock_guard<std::recursive_mutex>;
-
-std::string WithSlash(std::string folder) {
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder;
-}
-
-SubApp* FindSubApp(const std::string& code) {
-    for (auto& s : S().SubApps)
-        if (rtl::SameText(s->Info.Code, code)) return s.get();
-    return nullptr;
-}
-
-std::string UserFolderName() {
-    return S().UserId.empty() ? std::string("Default") : S().UserId;
-}
 
 std::string SysConfigFile() {
     return S().AppPath.empty() ? std::string() : S().AppPath + "Configs/SysConfig.ini";
@@ -165,7 +59,7 @@ void Log(bool debug, const std::string& text) {
     std::string file;
     {
         Guard g(Lock());
-        S().LogLines.push_back({debug, text});
+        S().Record(S().LogLines, host::LogRecord{debug, text});
         file = host::LogFilePath();
     }
     if (file.empty()) return;
@@ -197,89 +91,48 @@ int ShowBox(host::MsgBoxKind kind, const std::string& text, const std::string& c
         answer = (buttons == kMbYesNo || buttons == kMbYesNoCancel) ? kIdYes : kIdOk;
     rec.Answer = answer;
     Guard g(Lock());
-    S().MessageBoxes.push_back(rec);
+    S().Record(S().MessageBoxes, std::move(rec));
     return answer;
 }
 
-class OtherProcessObject : public rtl::TInterfacedObject, public IOtherProcessObject {
+class OtherProcessObject final : public rtl::TInterfaced<rtl::Implements<IOtherProcessObject, IID_IOtherProcessObject>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IOtherProcessObject) {
-            *obj = static_cast<IOtherProcessObject*>(this);
-            AddRef();
-            return rtl::S_OK;
+    bool OpenMenu(const std::string& params) override {
+        host::OpenMenuHandler handler;
+        {
+            Guard g(Lock());
+            S().Record(S().OpenMenuCalls, params);
+            handler = S().OpenMenu;
         }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
-    int32_t AddRef() override { return TInterfacedObject::AddRef(); }
-    int32_t Release() override { return TInterfacedObject::Release(); }
-    void OpenMenu(const std::string& params) override {
-        Guard g(Lock());
-        S().OpenMenuCalls.push_back(params);
+        if (!handler) {
+            Log(false, "OpenMenu: the host opens no menus; refused: " + params);
+            return false;
+        }
+        return handler(params);
     }
 };
 
-class QNEnvUpdateObject : public rtl::TInterfacedObject, public IQNEnvUpdateObject {
+class QNEnvUpdateObject final : public rtl::TInterfaced<rtl::Implements<IQNEnvUpdateObject, IID_IQNEnvUpdateObject>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IQNEnvUpdateObject) {
-            *obj = static_cast<IQNEnvUpdateObject*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
-    int32_t AddRef() override { return TInterfacedObject::AddRef(); }
-    int32_t Release() override { return TInterfacedObject::Release(); }
     bool SendData(const std::string& serviceName, const std::string& params, const std::string& senderId,
                   const std::string& productCode) override {
-        Guard g(Lock());
-        S().EnvUpdateCalls.push_back({serviceName, params, senderId, productCode});
-        return true;
+        host::EnvUpdateCall call{serviceName, params, senderId, productCode};
+        host::EnvUpdateHandler handler;
+        {
+            Guard g(Lock());
+            S().Record(S().EnvUpdateCalls, call);
+            handler = S().EnvUpdate;
+        }
+        if (!handler) {
+            Log(false, "SendData: the host has no update service; refused: " + serviceName);
+            return false;
+        }
+        return handler(call);
     }
 };
-
-TParamItem* FindItem(const TParamList* list, const std::string& name) {
-    if (!list || !list->Items) return nullptr;
-    for (TParamItem* item : *list->Items)
-        if (item && rtl::SameText(item->Name, name)) return item;
-    return nullptr;
-}
-
-// The value records the host made, per list. A module never frees a value
-// record: it unlinks the entry or replaces the entry's value and leaves the
-// old record to the host. So the host keeps its records here, not only
-// through the entries, and frees them with the list's contents (ClearList).
-// Never destroyed, like the state: modules may call during unload.
-using HostValueMap = std::map<const TParamList*, std::vector<std::unique_ptr<TParamValue>>>;
-HostValueMap& HostValues() {
-    static auto* values = new HostValueMap();
-    return *values;
-}
-
-// The item of a name, created (with a fresh value) when absent.
-TParamItem* ItemFor(TParamList* list, const std::string& name, uint8_t kind) {
-    if (!list) throw std::invalid_argument("no list");
-    if (!list->Items) list->Items = new std::vector<TParamItem*>();
-    const std::string cut = name.substr(0, kParamNameMaxLength);
-    TParamItem* item = FindItem(list, cut);
-    if (!item) {
-        item = new TParamItem;
-        item->Name = cut;
-        list->Items->push_back(item);
-    }
-    if (!item->Value) {
-        auto value = std::make_unique<TParamValue>();
-        item->Value = value.get();
-        HostValues()[list].push_back(std::move(value));
-    }
-    item->Kind = kind;
-    return item;
-}
 
 }  // namespace
 
-// ============================ ModuleLib.h ============================
 
 win::HWND GetAppHandle() { Guard g(Lock()); return S().AppHandle; }
 win::HWND GetMainFrameHandle() { Guard g(Lock()); return S().MainFrameHandle; }
@@ -350,9 +203,18 @@ bool CheckFunctionCanUse(const std::string& funcCode) {
     return check ? check(funcCode) : true;
 }
 
-void CloseALLOtherForm(const std::string& funcCode) {
-    Guard g(Lock());
-    S().CloseOtherFormCalls.push_back(funcCode);
+bool CloseALLOtherForm(const std::string& funcCode) {
+    host::CloseOtherFormsHandler handler;
+    {
+        Guard g(Lock());
+        S().Record(S().CloseOtherFormCalls, funcCode);
+        handler = S().CloseOtherForms;
+    }
+    if (!handler) {
+        Log(false, "CloseALLOtherForm: the host closes no pages; refused: " + funcCode);
+        return false;
+    }
+    return handler(funcCode);
 }
 
 int ExecuteFuncEx(const std::string& subAppCode, const std::string& funcCode, std::string& params,
@@ -366,9 +228,12 @@ int ExecuteFuncEx(const std::string& subAppCode, const std::string& funcCode, st
     if (params.size() + 1 > capacity) {
         // What the caller sent does not even fit its own buffer.
         call.Result = kReplyTooLong;
+    } else if (!handler) {
+        Log(false, "ExecuteFuncEx: the host runs no functions; refused: " + subAppCode + " " + funcCode);
+        call.Result = kNoHostHandler;
     } else {
         std::string reply = params;
-        int result = handler ? handler(subAppCode, funcCode, reply) : 0;
+        int result = handler(subAppCode, funcCode, reply);
         if (reply.size() + 1 > capacity) {
             call.Result = kReplyTooLong;
         } else {
@@ -377,8 +242,9 @@ int ExecuteFuncEx(const std::string& subAppCode, const std::string& funcCode, st
         }
     }
     Guard g(Lock());
-    S().ExecuteFuncCalls.push_back(call);
-    return call.Result;
+    const int result = call.Result;
+    S().Record(S().ExecuteFuncCalls, std::move(call));
+    return result;
 }
 
 void ModuleFormShowProc(vcl::TWinControl* parent, vcl::TForm* form, const std::string& params, int a, int b,
@@ -387,10 +253,13 @@ void ModuleFormShowProc(vcl::TWinControl* parent, vcl::TForm* form, const std::s
     host::FormShowHandler handler;
     {
         Guard g(Lock());
-        S().FormShowCalls.push_back(call);
+        S().Record(S().FormShowCalls, call);
         handler = S().FormShow;
     }
-    if (handler) handler(call);
+    if (handler)
+        handler(call);
+    else
+        Log(false, "ModuleFormShowProc: the host docks no forms");
 }
 
 void ModuleWebShow(vcl::TWinControl* parent, const std::string& url, bool flag, int a, int b, int c, int d,
@@ -399,7 +268,7 @@ void ModuleWebShow(vcl::TWinControl* parent, const std::string& url, bool flag, 
     host::WebShowHandler handler;
     {
         Guard lock(Lock());
-        S().WebShowCalls.push_back(call);
+        S().Record(S().WebShowCalls, call);
         handler = S().WebShow;
     }
     if (handler) handler(call);
@@ -498,7 +367,7 @@ TParamList* GetCurCompanyInfo() { Guard g(Lock()); return S().Company.get(); }
 TParamList* GetCompanyInfoVO() { return GetCurCompanyInfo(); }
 std::string GetCurCompanyAreaCode() {
     Guard g(Lock());
-    return host::StringOf(S().Company.get(), "ZONECODE");
+    return GetParamListString(S().Company.get(), "ZONECODE");
 }
 TParamList* GetMainFrameDataVO() { Guard g(Lock()); return S().MainFrame.get(); }
 
@@ -516,36 +385,36 @@ int ConfirmMsgBoxA(const std::string& text, const std::string& caption, int butt
 void DoPopupBalloon(const std::string& title, const std::string& text, int x, int y, void* /*extra*/,
                     int /*reserved*/, int timeout, void* /*scratch*/, int iconKind, int option) {
     Guard g(Lock());
-    S().Balloons.push_back({false, title, text, x, y, timeout, iconKind, option});
+    S().Record(S().Balloons, host::BalloonRecord{false, title, text, x, y, timeout, iconKind, option});
 }
 
 void DoCloseBalloon() {
     Guard g(Lock());
     host::BalloonRecord rec;
     rec.Close = true;
-    S().Balloons.push_back(rec);
+    S().Record(S().Balloons, rec);
 }
 
 void SplashStatus(const std::string& text) {
     Guard g(Lock());
-    S().Splash.push_back({host::SplashOp::Status, text});
+    S().Record(S().Splash, host::SplashRecord{host::SplashOp::Status, text});
 }
 void ResumeSplashStatus() {
     Guard g(Lock());
-    S().Splash.push_back({host::SplashOp::Resume, {}});
+    S().Record(S().Splash, host::SplashRecord{host::SplashOp::Resume, {}});
 }
 void StopSplashStatus() {
     Guard g(Lock());
-    S().Splash.push_back({host::SplashOp::Stop, {}});
+    S().Record(S().Splash, host::SplashRecord{host::SplashOp::Stop, {}});
 }
 void CloseSplash() {
     Guard g(Lock());
-    S().Splash.push_back({host::SplashOp::Close, {}});
+    S().Record(S().Splash, host::SplashRecord{host::SplashOp::Close, {}});
 }
 
 void SetSkinSchemeCtrls(vcl::TForm* form) {
     Guard g(Lock());
-    S().SkinnedForms.push_back(form);
+    S().Record(S().SkinnedForms, form);
 }
 std::string gsSysSkinScheme() { Guard g(Lock()); return S().Skin.SkinScheme; }
 int giSysFontSize() { Guard g(Lock()); return S().Skin.FontSize; }
@@ -598,219 +467,25 @@ rtl::ComPtr<IOtherProcessObject> GetOtherProcessObject() {
 rtl::ComPtr<IQNEnvUpdateObject> GetQNEnvUpdateObject() {
     return rtl::ComPtr<IQNEnvUpdateObject>(new QNEnvUpdateObject());
 }
-bool ISRunAtVusk5() { Guard g(Lock()); return S().RunAtVusk5; }
 
-// ============================ HostState.h ============================
-
-namespace host {
-
-void Reset() {
-    Guard g(Lock());
-    S().Clear();
-}
-
-void SetAppPath(const std::string& folder) { Guard g(Lock()); S().AppPath = WithSlash(folder); }
-void SetAppHandle(win::HWND hwnd) { Guard g(Lock()); S().AppHandle = hwnd; }
-void SetMainFrameHandle(win::HWND hwnd) { Guard g(Lock()); S().MainFrameHandle = hwnd; }
-void SetCurParentForm(vcl::TForm* form) { Guard g(Lock()); S().CurParentForm = form; }
-void SetMainFrameParentForm(vcl::TForm* form) { Guard g(Lock()); S().MainFrameParentForm = form; }
-void SetActiveFuncTabForm(vcl::TForm* form) { Guard g(Lock()); S().ActiveFuncTabForm = form; }
-
-TSubAppInfo* AddSubApp(const SubAppSetup& setup) {
-    if (setup.Code.empty()) throw std::invalid_argument("a sub-application needs a code");
-    Guard g(Lock());
-    SubApp* s = FindSubApp(setup.Code);
-    if (!s) {
-        S().SubApps.push_back(std::make_unique<SubApp>());
-        s = S().SubApps.back().get();
+bool ChangeCurCompany(const std::vector<std::pair<std::string, std::string>>& values) {
+    host::ChangeCompanyHandler handler;
+    {
+        Guard g(Lock());
+        handler = S().ChangeCompany;
     }
-    ClearList(s->Params.get());
-    s->Info.Code = setup.Code;
-    s->Info.Name = setup.Name;
-    s->Info.Path = WithSlash(setup.Path);
-    s->Info.ModuleFile = setup.ModuleFile;
-    std::replace(s->Info.ModuleFile.begin(), s->Info.ModuleFile.end(), '\\', '/');
-    s->Info.ProductCode = setup.ProductCode;
-    s->Info.SubAppInfoValue = setup.SubAppInfoValue;
-    s->Info.Params = s->Params.get();
-    for (auto& [name, value] : setup.Params) PutString(s->Params.get(), name, value);
-    return &s->Info;
-}
-
-void RemoveSubApp(const std::string& code) {
-    Guard g(Lock());
-    auto& v = S().SubApps;
-    v.erase(std::remove_if(v.begin(), v.end(), [&](auto& s) { return rtl::SameText(s->Info.Code, code); }),
-            v.end());
-}
-
-void SetCurSubAppCode(const std::string& code) { Guard g(Lock()); S().CurSubAppCode = code; }
-void SetCurFuncCode(const std::string& code) { Guard g(Lock()); S().CurFuncCode = code; }
-
-TFuncTabInfo* OpenFuncTab(const std::string& funcCode, const std::string& caption, vcl::TForm* form) {
-    Guard g(Lock());
-    TFuncTabInfo* tab = GetFuncTabInfo(funcCode);
-    if (!tab) {
-        S().FuncTabs.push_back(std::make_unique<TFuncTabInfo>());
-        tab = S().FuncTabs.back().get();
-        tab->FuncCode = funcCode;
+    if (!handler) {
+        Log(false, "ChangeCurCompany: the host changes no company; refused");
+        return false;
     }
-    tab->Caption = caption;
-    tab->Form = form;
-    tab->FormAlive = form != nullptr;
-    return tab;
+    return handler(values);
 }
 
-void CloseFuncTab(const std::string& funcCode) {
-    Guard g(Lock());
-    auto& v = S().FuncTabs;
-    v.erase(std::remove_if(v.begin(), v.end(), [&](auto& t) { return rtl::SameText(t->FuncCode, funcCode); }),
-            v.end());
-}
-
-void SetFunctionCanUse(std::function<bool(const std::string&)> check) {
-    Guard g(Lock());
-    S().FunctionCanUse = std::move(check);
-}
-std::vector<std::string> CloseOtherFormCalls() { Guard g(Lock()); return S().CloseOtherFormCalls; }
-
-void SetCurUser(const std::string& userId, const std::vector<std::pair<std::string, std::string>>& values) {
-    // The id names a folder: keep it to one plain path segment.
-    if (userId == "." || userId == ".." || userId.find_first_of("/\\:") != std::string::npos ||
-        userId.find('\0') != std::string::npos)
-        throw std::invalid_argument("user id is not a plain folder name: " + userId);
-    Guard g(Lock());
-    S().UserId = userId;
-    ClearList(S().User.get());
-    for (auto& [name, value] : values) PutString(S().User.get(), name, value);
-}
-
-std::string CurUserId() { Guard g(Lock()); return S().UserId; }
-
-void SetCurCompany(const std::vector<std::pair<std::string, std::string>>& values) {
-    Guard g(Lock());
-    ClearList(S().Company.get());
-    for (auto& [name, value] : values) PutString(S().Company.get(), name, value);
-}
-
-void PutString(TParamList* list, const std::string& name, const std::string& value) {
-    Guard g(Lock());
-    TParamItem* item = ItemFor(list, name, kParamKindString);
-    item->Value->StringValue = value;
-}
-
-void PutInteger(TParamList* list, const std::string& name, int32_t value, uint8_t kind) {
-    Guard g(Lock());
-    TParamItem* item = ItemFor(list, name, kind);
-    item->Value->Slot.Raw = 0;
-    item->Value->Slot.Integer = value;
-}
-
-void PutRef(TParamList* list, const std::string& name, void* ref, uint8_t kind) {
-    Guard g(Lock());
-    TParamItem* item = ItemFor(list, name, kind);
-    item->Value->Slot.Ref = ref;
-}
-
-TParamList* PutList(TParamList* list, const std::string& name) {
-    Guard g(Lock());
-    ListPtr nested = NewList();
-    TParamItem* item = ItemFor(list, name, kParamKindOwnedRef7);
-    item->Value->Slot.Raw = 0;
-    item->Value->Slot.Ref = nested.get();
-    S().NestedLists.push_back(std::move(nested));
-    return S().NestedLists.back().get();
-}
-
-std::string StringOf(const TParamList* list, const std::string& name, const std::string& def) {
+std::string GetParamListString(const TParamList* list, const std::string& name, const std::string& def) {
     Guard g(Lock());
     const TParamItem* item = FindItem(list, name);
     return item && item->Value ? item->Value->StringValue : def;
 }
+bool ISRunAtVusk5() { Guard g(Lock()); return S().RunAtVusk5; }
 
-const TParamItem* ItemOf(const TParamList* list, const std::string& name) {
-    Guard g(Lock());
-    return FindItem(list, name);
-}
-
-void ClearList(TParamList* list) {
-    if (!list) return;
-    Guard g(Lock());
-    auto own = HostValues().find(list);
-    auto isHostValue = [&](const TParamValue* v) {
-        return own != HostValues().end() &&
-               std::any_of(own->second.begin(), own->second.end(), [v](const auto& p) { return p.get() == v; });
-    };
-    if (list->Items) {
-        for (TParamItem* item : *list->Items) {
-            if (!item) continue;
-            // A record a module handed to the list is the list's now; the
-            // host's own records go with the map entry below.
-            if (!isHostValue(item->Value)) delete item->Value;
-            delete item;
-        }
-        list->Items->clear();
-    }
-    if (own != HostValues().end()) HostValues().erase(own);
-}
-
-void SetStaticParam(const std::string& key, const std::string& value) {
-    Guard g(Lock());
-    for (auto& [k, v] : S().StaticParams)
-        if (rtl::SameText(k, key)) {
-            v = value;
-            return;
-        }
-    S().StaticParams.emplace_back(key, value);
-}
-
-void SetRdcjYhxx(const std::string& json) { Guard g(Lock()); S().RdcjYhxx = json; }
-void SetRdcjRjxx(const std::string& code, const std::string& json) {
-    Guard g(Lock());
-    for (auto& [c, j] : S().RdcjRjxx)
-        if (rtl::SameText(c, code)) {
-            j = json;
-            return;
-        }
-    S().RdcjRjxx.emplace_back(code, json);
-}
-void SetRdcjNetxx(const std::string& json) { Guard g(Lock()); S().RdcjNetxx = json; }
-void SetPhysicalMacAddressList(const std::string& text) { Guard g(Lock()); S().MacList = text; }
-void SetRunAtVusk5(bool value) { Guard g(Lock()); S().RunAtVusk5 = value; }
-void SetDBServiceFactory(std::function<rtl::ComPtr<rtl::IInterface>()> factory) {
-    Guard g(Lock());
-    S().DBServiceFactory = std::move(factory);
-}
-
-void SetFormShowHandler(FormShowHandler handler) { Guard g(Lock()); S().FormShow = std::move(handler); }
-std::vector<FormShowCall> FormShowCalls() { Guard g(Lock()); return S().FormShowCalls; }
-void SetWebShowHandler(WebShowHandler handler) { Guard g(Lock()); S().WebShow = std::move(handler); }
-std::vector<WebShowCall> WebShowCalls() { Guard g(Lock()); return S().WebShowCalls; }
-void SetExecuteFuncHandler(ExecuteFuncHandler handler) { Guard g(Lock()); S().ExecuteFunc = std::move(handler); }
-std::vector<ExecuteFuncCall> ExecuteFuncCalls() { Guard g(Lock()); return S().ExecuteFuncCalls; }
-
-void SetMessageBoxResponder(MessageBoxResponder responder) {
-    Guard g(Lock());
-    S().Responder = std::move(responder);
-}
-std::vector<MessageBoxRecord> MessageBoxes() { Guard g(Lock()); return S().MessageBoxes; }
-
-std::vector<LogRecord> LogLines() { Guard g(Lock()); return S().LogLines; }
-std::string LogFilePath() {
-    Guard g(Lock());
-    if (S().AppPath.empty()) return {};
-    return S().AppPath + "Log/ModuleLib_" + rtl::FormatDateTime("yyyymmdd", rtl::Now()) + ".log";
-}
-
-std::vector<SplashRecord> SplashRecords() { Guard g(Lock()); return S().Splash; }
-std::vector<BalloonRecord> BalloonRecords() { Guard g(Lock()); return S().Balloons; }
-
-void SetSkin(const SkinValues& skin) { Guard g(Lock()); S().Skin = skin; }
-SkinValues Skin() { Guard g(Lock()); return S().Skin; }
-std::vector<vcl::TForm*> SkinnedForms() { Guard g(Lock()); return S().SkinnedForms; }
-
-std::vector<std::string> OpenMenuCalls() { Guard g(Lock()); return S().OpenMenuCalls; }
-std::vector<EnvUpdateCall> EnvUpdateCalls() { Guard g(Lock()); return S().EnvUpdateCalls; }
-
-}  // namespace host
 }  // namespace modulelib

@@ -9,7 +9,6 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <modulelib/HostState.h>
 #include <modulelib/ModuleLib.h>
 #include <win/Registry.h>
 #include <rtl/SysUtils.h>
@@ -239,10 +238,13 @@ public:
         return rc == modulelib::kReplyTooLong ? std::string() : buf;
     }
     void NavigateFunc(const std::string& sub, const std::string& code, std::string& params) override {
-        modulelib::ExecuteFuncEx(sub, code, params);
+        const int rc = modulelib::ExecuteFuncEx(sub, code, params);
+        if (rc == modulelib::kNoHostHandler || rc == modulelib::kReplyTooLong)
+            modulelib::WriteLog("NavigateFunc " + sub + " " + code + " failed: " + std::to_string(rc));
     }
     void OpenMenu(const std::string& menuPath) override {
-        if (auto other = modulelib::GetOtherProcessObject()) other->OpenMenu(menuPath);
+        auto other = modulelib::GetOtherProcessObject();
+        if (!other || !other->OpenMenu(menuPath)) modulelib::WriteLog("OpenMenu failed: " + menuPath);
     }
     void SetFunctionState(const std::string& funcCode, bool on) override {
         win::HWND frame = modulelib::GetMainFrameHandle();
@@ -262,9 +264,9 @@ public:
     std::string GetCurSubAppCode() override { return modulelib::GetCurSubAppCode(); }
     std::string GetCurFuncCode() override { return modulelib::GetCurFuncCode(); }
     std::string GetCurCompanyTaxNo() override {
-        return rtl::Trim(modulelib::host::StringOf(modulelib::GetCompanyInfoVO(), "QYSBH"));
+        return rtl::Trim(modulelib::GetParamListString(modulelib::GetCompanyInfoVO(), "QYSBH"));
     }
-    std::string GetCurCompanyName() override { return modulelib::host::StringOf(modulelib::GetCompanyInfoVO(), "QYMC"); }
+    std::string GetCurCompanyName() override { return modulelib::GetParamListString(modulelib::GetCompanyInfoVO(), "QYMC"); }
     bool SetCurCompany(const std::string& info) override {
         json::NodePtr n = json::Parse(info);
         if (!n || n->DataType() != TSuperType::stObject) return false;
@@ -278,8 +280,8 @@ public:
                 continue;
             values.emplace_back(rtl::UpperCase(k), json::Node::TextOf(v.get()));
         }
-        modulelib::host::SetCurCompany(values);
-        return true;
+        // The host owns the current company: it is asked, not overwritten.
+        return modulelib::ChangeCurCompany(values);
     }
     std::string GetParamValue(const std::string& params, const std::string& key) override {
         for (const std::string& item : SplitItems(params)) {

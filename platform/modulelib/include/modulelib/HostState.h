@@ -1,7 +1,19 @@
 #pragma once
 // The host side of the host library: the state that ModuleLib.h reports,
-// set by the host program and by tests, and the records of what modules
-// asked the host to do (message boxes, logs, balloons, splash, forms shown).
+// set by the host program and by tests, the handlers through which the host
+// program carries out what modules ask (dock a form, run or navigate to a
+// function, close pages, open a menu, send update data, change the current
+// company), and records of those requests for tests.
+//
+// Only the host program and tests include this header; module code and the
+// service library reach the host through ModuleLib.h alone.
+//
+// A request without a handler fails (ExecuteFuncEx answers kNoHostHandler,
+// the others false) and is logged; nothing is answered as done that was not.
+//
+// Records (the *Calls, MessageBoxes, LogLines, ... lists below) are kept
+// only while recording is on (off in a fresh process; tests turn it on),
+// and then at most the newest `limit` of each kind.
 //
 // Everything here is process-wide and guarded by one lock; handlers are
 // called without the lock held, so a handler may call back into the library.
@@ -15,6 +27,7 @@
 //   Configs/SysConfig.ini               the sub-application's settings
 //   Users/<user id>/                    GetSubAppUserPath
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,9 +39,15 @@
 namespace modulelib::host {
 
 // Back to the state of a fresh process: no application folder, no
-// sub-applications, empty lists, default handlers and skin, no records.
+// sub-applications, empty lists, no handlers, default skin, no records.
 // Lists handed out before stay valid objects (they are emptied, not freed).
+// The recording switch stays as it was.
 void Reset();
+
+// ---- records for tests ----
+inline constexpr std::size_t kDefaultRecordLimit = 10000;
+void SetRecording(bool on, std::size_t limit = kDefaultRecordLimit);
+bool Recording();
 
 // ---- application and handles ----
 // The folder gets a trailing "/" when it lacks one ("\" becomes "/").
@@ -63,6 +82,10 @@ TFuncTabInfo* OpenFuncTab(const std::string& funcCode, const std::string& captio
 void CloseFuncTab(const std::string& funcCode);
 // Decides CheckFunctionCanUse (default: every function can be used).
 void SetFunctionCanUse(std::function<bool(const std::string& funcCode)> check);
+// Carries out CloseALLOtherForm: closes every page but the one of the code
+// and answers whether it did.
+using CloseOtherFormsHandler = std::function<bool(const std::string& keepFuncCode)>;
+void SetCloseOtherFormsHandler(CloseOtherFormsHandler handler);
 // Codes passed to CloseALLOtherForm, in order.
 std::vector<std::string> CloseOtherFormCalls();
 
@@ -74,6 +97,10 @@ void SetCurUser(const std::string& userId,
 std::string CurUserId();
 // Empties the company list and fills it with the values.
 void SetCurCompany(const std::vector<std::pair<std::string, std::string>>& values);
+// Carries out ChangeCurCompany (a module's request); a host that accepts it
+// usually calls SetCurCompany.
+using ChangeCompanyHandler = std::function<bool(const std::vector<std::pair<std::string, std::string>>& values)>;
+void SetChangeCompanyHandler(ChangeCompanyHandler handler);
 
 // Host-side list helpers (names cut to 255 bytes, matched without regard to
 // case; setting an existing name replaces its value in place).
@@ -132,8 +159,9 @@ struct ExecuteFuncCall {
     std::size_t Capacity = 0;
     int Result = 0;
 };
-// Answers ExecuteFuncEx: may rewrite params (the reply) and returns the
-// result. Default: params unchanged, result 0.
+// Answers ExecuteFuncEx (and so the platform manager's ExecuteFunction and
+// NavigateFunc): runs the function or opens its page, may rewrite params
+// (the reply) and returns the result. Without one ExecuteFuncEx fails.
 using ExecuteFuncHandler =
     std::function<int(const std::string& subAppCode, const std::string& funcCode, std::string& params)>;
 void SetExecuteFuncHandler(ExecuteFuncHandler handler);
@@ -204,10 +232,16 @@ SkinValues Skin();
 std::vector<vcl::TForm*> SkinnedForms();
 
 // ---- host objects ----
+// Carries out IOtherProcessObject::OpenMenu.
+using OpenMenuHandler = std::function<bool(const std::string& params)>;
+void SetOpenMenuHandler(OpenMenuHandler handler);
 std::vector<std::string> OpenMenuCalls();  // params passed to IOtherProcessObject::OpenMenu
 struct EnvUpdateCall {
     std::string ServiceName, Params, SenderId, ProductCode;
 };
+// Carries out IQNEnvUpdateObject::SendData.
+using EnvUpdateHandler = std::function<bool(const EnvUpdateCall& call)>;
+void SetEnvUpdateHandler(EnvUpdateHandler handler);
 std::vector<EnvUpdateCall> EnvUpdateCalls();
 
 }  // namespace modulelib::host

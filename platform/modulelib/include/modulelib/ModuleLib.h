@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <modulelib/ParamList.h>
@@ -39,6 +40,8 @@ inline constexpr std::size_t kParamBufferCapacity = 8192;
 inline constexpr std::size_t kExecuteFuncReplyCapacity = 100 * 1024;
 // ExecuteFuncEx's answer when the reply does not fit the caller's buffer.
 inline constexpr int kReplyTooLong = -999;
+// ExecuteFuncEx's answer when the host runs no functions (no handler).
+inline constexpr int kNoHostHandler = -1;
 
 // Message 1366 to the host main frame runs a call on the host's main thread:
 // wParam is a TMainThreadCall, lParam its argument; the send answers the
@@ -110,13 +113,15 @@ std::string GetCurFuncCode();
 // The open page of a function code, or none.
 TFuncTabInfo* GetFuncTabInfo(const std::string& funcCode);
 bool CheckFunctionCanUse(const std::string& funcCode);
-// Closes every other function page than funcCode.
-void CloseALLOtherForm(const std::string& funcCode);
+// Closes every other function page than funcCode; false when the host
+// closes no pages.
+bool CloseALLOtherForm(const std::string& funcCode);
 // Runs a host function. params is the in/out buffer holding a parameter
 // string; capacity is the buffer's size in bytes, terminator included. The
 // host's reply replaces params when it fits (at most capacity - 1 bytes);
 // a reply that would not fit leaves params unchanged and answers
-// kReplyTooLong. Otherwise the answer is the host function's result.
+// kReplyTooLong; a host that runs no functions answers kNoHostHandler.
+// Otherwise the answer is the host function's result.
 int ExecuteFuncEx(const std::string& subAppCode, const std::string& funcCode,
                   std::string& params, std::size_t capacity = kExecuteFuncReplyCapacity);
 
@@ -202,16 +207,18 @@ bool gclFormTitleBarBackImgStretch();
 std::string GetCol(const std::string& text, int index);
 
 // --- other ---
-// The host's object through which a page opens a menu function.
+// The host's object through which a page opens a menu function. OpenMenu
+// answers whether the host opened it (false when the host opens no menus).
 class IOtherProcessObject : public virtual rtl::IInterface {
 public:
-    virtual void OpenMenu(const std::string& params) = 0;
+    virtual bool OpenMenu(const std::string& params) = 0;
 };
 inline const rtl::TGUID IID_IOtherProcessObject =
     {0x6B1E2C40, 0x3D1A, 0x4F7B, {0x9E, 0x21, 0x5A, 0x0C, 0x77, 0x41, 0x13, 0xA1}};
 
 // The host's update-environment object: sends a parameter string to a
-// named collection service with the sender identity and product code.
+// named collection service with the sender identity and product code;
+// false when it was not sent (also when the host has no such service).
 class IQNEnvUpdateObject : public virtual rtl::IInterface {
 public:
     virtual bool SendData(const std::string& serviceName, const std::string& params,
@@ -232,5 +239,39 @@ rtl::ComPtr<IOtherProcessObject> GetOtherProcessObject();
 rtl::ComPtr<IQNEnvUpdateObject> GetQNEnvUpdateObject();
 // True inside the USB-key sibling product.
 bool ISRunAtVusk5();
+
+// Asks the host to make another company current (the values become the
+// current company list); false when the host refused or changes no company.
+bool ChangeCurCompany(const std::vector<std::pair<std::string, std::string>>& values);
+// The string value of a host list's item (names without regard to case), or
+// def when absent.
+std::string GetParamListString(const TParamList* list, const std::string& name, const std::string& def = "");
+
+// ---- the host program's function navigation ----
+// The host executable exports (found by name in the running program):
+//   rtl::IInterface* GetFunNavigation();  // one reference for the caller, or null
+// The object answers IFunNavigation: a guide over the host's functions,
+// loaded from an XML file, shown beside the main frame, and closed again.
+// Guide file: <Guide Caption="..."><Step FuncCode="B1001-03" Caption="..."
+// Text="..."/>...</Guide>; each step can open its function. Showing a guide
+// writes "<file without extension>.His" beside it; that file tells that the
+// guide was shown before.
+class IFunNavigation : public virtual rtl::IInterface {
+public:
+    using TFinishEvent = void (*)(void* context);
+    // Called once when the user finishes the guide (closes its window).
+    virtual void SetOnFinish(TFinishEvent event, void* context) = 0;
+    // Whether the guide loaded last was shown before.
+    virtual bool IsShown() = 0;
+    // Loads folder + file; false when it cannot be read or is no guide.
+    virtual bool LoadFromFile(const std::string& folder, const std::string& file) = 0;
+    // Shows the loaded guide; false without one.
+    virtual bool Show() = 0;
+    virtual void Close() = 0;
+    // The function codes and captions of the host's navigation, in menu order.
+    virtual std::vector<std::pair<std::string, std::string>> Functions() = 0;
+};
+inline const rtl::TGUID IID_IFunNavigation =
+    {0x6B1E2C42, 0x3D1A, 0x4F7B, {0x9E, 0x21, 0x5A, 0x0C, 0x77, 0x41, 0x13, 0xA3}};
 
 }  // namespace modulelib

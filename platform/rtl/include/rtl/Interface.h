@@ -120,4 +120,37 @@ private:
     std::atomic<int32_t> refs_{0};
 };
 
+// One interface an implementation answers: its type and its id.
+template <class I, const TGUID& Id>
+struct Implements {
+    using Interface = I;
+    static const TGUID& Iid() { return Id; }
+};
+
+// Base for an implementation of the listed interfaces (each an Implements<>):
+// one reference count, and a QueryInterface that answers each listed id with
+// the object as that interface, IInterface itself, and E_NOINTERFACE for
+// anything else. An implementation that offers further ids overrides
+// QueryInterface, answers its own and falls back to this one.
+//
+//   class Foo final : public rtl::TInterfaced<rtl::Implements<IFoo, IID_IFoo>> { ... };
+template <class... Entries>
+class TInterfaced : public TInterfacedObject, public Entries::Interface... {
+public:
+    int32_t QueryInterface(const TGUID& iid, void** obj) override {
+        void* found = nullptr;
+        ((found = found ? found : (iid == Entries::Iid() ? static_cast<typename Entries::Interface*>(this) : nullptr)),
+         ...);
+        if (!found) return TInterfacedObject::QueryInterface(iid, obj);
+        *obj = found;
+        AddRef();
+        return S_OK;
+    }
+    int32_t AddRef() override { return TInterfacedObject::AddRef(); }
+    int32_t Release() override { return TInterfacedObject::Release(); }
+
+protected:
+    ~TInterfaced() override = default;
+};
+
 }  // namespace rtl

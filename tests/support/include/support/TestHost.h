@@ -2,7 +2,10 @@
 // The test host: a fresh application folder set as the host library's state,
 // with the main view's sub-application installed, a current user and
 // company, and a main frame window (class "Tfrm_MainFrame") that records
-// every message it receives. Message boxes are answered from a script.
+// every message it receives. Message boxes are answered from a script;
+// requests to close pages, open a menu, send update data and change the
+// company are taken and answered as done (ExecuteFuncEx has no handler
+// unless a test sets one).
 // Everything is put back (host state reset, window destroyed, folder
 // removed) when the object goes.
 //

@@ -530,6 +530,7 @@ TVirtualStringTree::TVirtualStringTree(vcl::TComponent* AOwner)
     QObject::connect(FView->selectionModel(), &QItemSelectionModel::selectionChanged, FView,
                      [this](const QItemSelection& sel, const QItemSelection& desel) {
                          if (FSyncingSelection) return;
+                         TVirtualNode* changed = nullptr;
                          for (const auto& range : desel)
                              for (int r = range.top(); r <= range.bottom(); ++r) {
                                  TVirtualNode* p = FModel->NodeOf(range.parent());
@@ -538,6 +539,7 @@ TVirtualStringTree::TVirtualStringTree(vcl::TComponent* AOwner)
                                  if (n->States & vsSelected) {
                                      n->States &= ~vsSelected;
                                      --FSelectedCount;
+                                     if (!changed) changed = n;
                                  }
                              }
                          for (const auto& range : sel)
@@ -548,9 +550,10 @@ TVirtualStringTree::TVirtualStringTree(vcl::TComponent* AOwner)
                                  if (!(n->States & vsSelected)) {
                                      n->States |= vsSelected;
                                      ++FSelectedCount;
+                                     if (!changed || !(changed->States & vsSelected)) changed = n;
                                  }
                              }
-                         SelectionChangedByView();
+                         SelectionChangedByView(changed);
                      });
     QObject::connect(FView->selectionModel(), &QItemSelectionModel::currentChanged, FView,
                      [this](const QModelIndex& cur, const QModelIndex&) {
@@ -800,14 +803,33 @@ void TVirtualStringTree::SelectAll(bool) {
     FView->selectionModel()->select(s, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
+// Runs of consecutive siblings as one selection.
+QItemSelection TVirtualStringTree::RunsOf(std::vector<TVirtualNode*> nodes) const {
+    std::sort(nodes.begin(), nodes.end(), [](TVirtualNode* a, TVirtualNode* b) {
+        return a->Parent != b->Parent ? a->Parent < b->Parent : a->Index < b->Index;
+    });
+    QItemSelection sel;
+    size_t i = 0;
+    while (i < nodes.size()) {
+        size_t j = i;
+        while (j + 1 < nodes.size() && nodes[j + 1]->Parent == nodes[j]->Parent && nodes[j + 1]->Index == nodes[j]->Index + 1) ++j;
+        sel.select(FModel->IndexOf(nodes[i]), FModel->IndexOf(nodes[j]));
+        i = j + 1;
+    }
+    return sel;
+}
+
+void TVirtualStringTree::SelectNodes(const std::vector<TVirtualNode*>& nodes) {
+    FView->selectionModel()->select(RunsOf(nodes), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 void TVirtualStringTree::SetFocusedNode(TVirtualNode* n) {
     FView->selectionModel()->setCurrentIndex(FModel->IndexOf(n), QItemSelectionModel::NoUpdate);
 }
 
-void TVirtualStringTree::SelectionChangedByView() {
-    TVirtualNode* n = FFocusedNode;
-    if (!n || !(n->States & vsSelected)) n = GetFirstSelected();
-    vcl::Fire("OnChange", OnChange, this, n);
+// OnChange names the node whose selection changed (the first newly selected one).
+void TVirtualStringTree::SelectionChangedByView(TVirtualNode* changed) {
+    vcl::Fire("OnChange", OnChange, this, changed);
 }
 
 // ---- checks ----------------------------------------------------------------
@@ -818,7 +840,9 @@ void TVirtualStringTree::SetCheckType(TVirtualNode* n, TCheckType t) {
 }
 
 bool TVirtualStringTree::SetCheckState(TVirtualNode* n, TCheckState s) {
-    if (!n || n == &FRoot || n->CheckState == s) return true;
+    if (!n || n == &FRoot) return true;
+    EnsureInitialized(n);
+    if (n->CheckState == s) return true;
     TCheckState state = s;
     bool allowed = true;
     if (OnChecking) vcl::Fire("OnChecking", OnChecking, this, n, state, allowed);
@@ -878,18 +902,7 @@ void TVirtualStringTree::Sort(TVirtualNode* node, TColumnIndex column, TSortDire
     for (const QModelIndex& i : before) after.push_back(FModel->IndexOf(FModel->NodeOf(i), i.column()));
     FModel->changePersistentIndexList(before, after);
     emit FModel->layoutChanged();
-    if (!selected.empty()) {
-        std::sort(selected.begin(), selected.end(), [](TVirtualNode* a, TVirtualNode* b) { return a->Index < b->Index; });
-        QItemSelection sel;
-        size_t i = 0;
-        while (i < selected.size()) {
-            size_t j = i;
-            while (j + 1 < selected.size() && selected[j + 1]->Index == selected[j]->Index + 1) ++j;
-            sel.select(FModel->IndexOf(selected[i]), FModel->IndexOf(selected[j]));
-            i = j + 1;
-        }
-        FView->selectionModel()->select(sel, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
+    if (!selected.empty()) FView->selectionModel()->select(RunsOf(selected), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     FSyncingSelection = false;
 }
 
@@ -928,10 +941,10 @@ void TVirtualStringTree::SetScrollBarsVisible(bool v) {
 }
 
 void TVirtualStringTree::InvalidateNode(TVirtualNode* n) {
+    // The whole client area: repaints coalesce, and finding one row's place
+    // would cost more than painting the few rows on screen.
     if (!n || n == &FRoot || FUpdateCount) return;
-    const QModelIndex i = FModel->IndexOf(n);
-    QRect r = FView->visualRect(i);
-    if (r.isValid()) FView->viewport()->update(QRect(0, r.top(), FView->viewport()->width(), r.height()));
+    FView->viewport()->update();
     if (FFrozen && FFrozen->isVisible()) FFrozen->viewport()->update();
 }
 

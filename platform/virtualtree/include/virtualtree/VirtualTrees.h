@@ -27,6 +27,7 @@
 
 class QTreeView;
 class QHeaderView;
+class QItemSelection;
 
 namespace vt {
 
@@ -290,6 +291,8 @@ public:
     void SetSelected(TVirtualNode* node, bool v);
     void ClearSelection();
     void SelectAll(bool visibleOnly);
+    // Selects exactly `nodes` (siblings or not) with one change.
+    void SelectNodes(const std::vector<TVirtualNode*>& nodes);
     TVirtualNode* FocusedNode() const { return FFocusedNode; }
     void SetFocusedNode(TVirtualNode* node);
     TColumnIndex FocusedColumn() const { return FFocusedColumn; }
@@ -407,11 +410,12 @@ private:
     void ColumnsChanged();
     void ColumnChanged(TVirtualTreeColumn* c);
     void HeaderChanged();
-    void SelectionChangedByView();
+    void SelectionChangedByView(TVirtualNode* changed);
     void ChangeCheck(TVirtualNode* node, TCheckState s);
     // The visible text rectangle of the check indicator in a cell of `column`.
     TRect CheckRect(const TRect& cell) const;
     void ShowFrozenOverlay();
+    QItemSelection RunsOf(std::vector<TVirtualNode*> nodes) const;
 
     detail::TreeView* FView = nullptr;
     detail::TreeModel* FModel = nullptr;

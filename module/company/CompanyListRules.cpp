@@ -1,11 +1,18 @@
 #include "company/CompanyListRules.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <rtl/SysUtils.h>
+#include <win/Paths.h>
+#include <win/Process.h>
+#include <win/Shell.h>
+
+#include "frame/DebugLog.h"
+#include "frame/GlobalSettings.h"
 
 namespace company {
 
@@ -153,6 +160,45 @@ xls::TSheetWriter CompanyExportSheet(const std::vector<rtl::ComPtr<servicelib::I
         ++r;
     }
     return s;
+}
+
+bool StartTaxChangeTool(std::string& message) {
+    message.clear();
+    const std::string app = modulelib::GetAppPath();
+    const std::string folder = rtl::Trim(frame::ReadSysConfig("TaxChangeTool", "Folder", "TaxNoChange"));
+    const std::string program = rtl::Trim(frame::ReadSysConfig("TaxChangeTool", "Program", "TaxNoChange"));
+    const std::string dir = app + folder + "/";
+    const std::string path = dir + program;
+    auto plain = [](const std::string& n) {
+        return !n.empty() && n != "." && n != ".." && n.find_first_of("/\\") == std::string::npos;
+    };
+    std::error_code ec;
+    if (!plain(folder) || !plain(program) || !std::filesystem::is_regular_file(path, ec) ||
+        !win::IsPathInside(path, app, true)) {
+        message = "未找到文件" + path + ",请检查。";
+        frame::ErrorLog(rtl::Format("未找到文件[%s],请检查.", {path}), "btnTaxChangeClick");
+        return false;
+    }
+    win::ProcessOptions options;
+    options.workingDirectory = dir;
+    auto started = win::Process::Start({path, "eppath=" + rtl::StringReplace(app, " ", "%20", rtl::rfReplaceAll), "LocalHZChkBoxHide=1"},
+                                       options);
+    if (!started) {
+        const auto err = win::GetLastError();
+        message = "执行" + path + " 失败:" + std::to_string(err);
+        frame::ErrorLog(rtl::Format("执行[%s] 失败:LastErr:%d", {path, static_cast<int64_t>(err)}), "btnTaxChangeClick");
+        return false;
+    }
+    return true;
+}
+
+bool OpenWebAddress(const std::string& url) {
+    const std::string u = rtl::Trim(url);
+    if (!rtl::StartsText("http://", u) && !rtl::StartsText("https://", u)) {
+        frame::LogWarning("只打开http或https地址，已拒绝：" + u, "OpenWebAddress");
+        return false;
+    }
+    return win::ShellExecute(nullptr, "open", u) > 32;
 }
 
 }  // namespace company

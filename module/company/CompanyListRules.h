@@ -1,7 +1,8 @@
 #pragma once
 // The decisions of the company list (Tf_frmKSCompany) that do not need its
 // window: the column list with memo titles and switches, the width file, the
-// search request, the export sheet.
+// search request, the export sheet, the tool it starts and the addresses it
+// opens.
 
 #include <string>
 #include <vector>
@@ -53,5 +54,19 @@ std::string TaxpayerTypeText(const std::string& nsrlx);
 // 10001 350 twips high; the header row and one row a company (tax number,
 // name, contact, mobile, each trimmed; the taxpayer type's text; no memo).
 xls::TSheetWriter CompanyExportSheet(const std::vector<rtl::ComPtr<servicelib::ISuperObject>>& rows);
+
+// The tax-number change tool: the program <application folder>/<folder>/<program>,
+// both plain names from the system settings "TaxChangeTool"/"Folder" and
+// "Program" (default "TaxNoChange" each). It starts in its own folder with
+// the arguments "eppath=" + the application folder with blanks as "%20" and
+// "LocalHZChkBoxHide=1" (an argument vector, no shell). `message` gets the
+// text to show when it did not start: "未找到文件<path>,请检查。" when the
+// file is missing (or the names would leave the application folder),
+// "执行<path> 失败:<error number>" when it could not be started.
+bool StartTaxChangeTool(std::string& message);
+
+// Opens an address with the desktop's opener when it is an http or https
+// address; anything else is refused (false, nothing opened).
+bool OpenWebAddress(const std::string& url);
 
 }  // namespace company

@@ -2,8 +2,13 @@
 // and width file, the search request, the export sheet, the change-company
 // state marks and order and the real-name merge, the real-name list file.
 
+#include <filesystem>
+
 #include <rtl/SysUtils.h>
+#include <win/Shell.h>
 #include <xls/Workbook.h>
+
+#include "../../win/LoopUntil.h"
 
 #include "CompanyEnv.h"
 #include "company/CompanyListRules.h"
@@ -213,6 +218,65 @@ TEST_F(Rules, TheRealNameListChecksItsHeaderAndNeverHoldsPasswords) {
     EXPECT_EQ(t.Cell(1, 3), "");
     EXPECT_EQ(s.ColumnWidths.at(30), 8500);
     EXPECT_EQ(s.ColumnWidths.count(31), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using companytest::CompanyEnv;
+using Rules = CompanyEnv;
+
+TEST_F(Rules, TheChangeToolStartsOnlyFromInsideTheApplicationFolder) {
+    std::string message;
+    // Missing: the message names the path, nothing starts.
+    EXPECT_FALSE(company::StartTaxChangeTool(message));
+    EXPECT_EQ(message, "未找到文件" + host_.AppPath() + "TaxNoChange/TaxNoChange,请检查。");
+    // Names that would leave the folder are refused the same way.
+    const std::string outside = host_.App().WriteFile("../evil.sh", "#!/bin/sh\n");
+    SysSetting("TaxChangeTool", "Folder", "..");
+    SysSetting("TaxChangeTool", "Program", "evil.sh");
+    EXPECT_FALSE(company::StartTaxChangeTool(message));
+    EXPECT_EQ(message.rfind("未找到文件", 0), 0u);
+    std::filesystem::remove(outside);
+
+    // A tool of the folder starts in its own folder with the two arguments.
+    SysSetting("TaxChangeTool", "Folder", "换证 工具");
+    SysSetting("TaxChangeTool", "Program", "tool.sh");
+    const std::string tool = host_.App().WriteFile("换证 工具/tool.sh", "#!/bin/sh\npwd > args.tmp\nfor a in \"$@\"; do echo \"$a\" >> args.tmp; done\nmv args.tmp args.txt\n");
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(company::StartTaxChangeTool(message)) << message;
+    ASSERT_TRUE(LoopUntil([&] { return host_.App().Exists("换证 工具/args.txt"); }));
+    const std::string args = host_.App().ReadFile("换证 工具/args.txt");
+    std::string app = host_.AppPath();
+    EXPECT_EQ(args, app + "换证 工具\neppath=" + rtl::StringReplace(app, " ", "%20", rtl::rfReplaceAll) +
+                        "\nLocalHZChkBoxHide=1\n");
+}
+
+TEST_F(Rules, OnlyWebAddressesAreOpened) {
+    std::vector<std::vector<std::string>> opened;
+    auto before = win::SetShellLauncher([&](const std::vector<std::string>& argv) {
+        opened.push_back(argv);
+        return true;
+    });
+    const std::string local = host_.App().WriteFile("run.sh", "#!/bin/sh\n");
+    struct Row {
+        std::string url;
+        bool opens;
+    } rows[] = {
+        {"https://help.example.com/realname.html", true},
+        {" http://help.example.com/a?b=1 ", true},
+        {local, false},  // an existing local program
+        {"file://" + local, false},
+        {"javascript:alert(1)", false},
+        {"", false},
+    };
+    for (const auto& r : rows) {
+        opened.clear();
+        EXPECT_EQ(company::OpenWebAddress(r.url), r.opens) << r.url;
+        EXPECT_EQ(opened.size(), r.opens ? 1u : 0u) << r.url;
+    }
+    win::SetShellLauncher(before);
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// The dialogs the company list and the change-company dialog open that are
+// built elsewhere: adding one company, adding many, the company settings,
+// the SMS subscription, the real-name registration page. Each is reached
+// through one function here.
+//
+// Not part of this build yet (each logs that it is not available, shows
+// nothing and answers "cancelled"): ShowCompanyAddDialog,
+// ShowCompanyBatchDialog, ShowCompanyEditDialog, ShowSubscribeDialog,
+// ShowRealNameRegisterPage.
+
+#include <string>
+
+#include <vcl/Forms.h>
+
+namespace company {
+
+// Modal result of the add dialogs asking for the other one.
+inline constexpr vcl::TModalResult kSwitchAddDialog = 99;
+
+// TfrmCompanyAdd: one company, the tax-number edit starting with presetTaxNo.
+vcl::TModalResult ShowCompanyAddDialog(const std::string& presetTaxNo);
+// TfrmCompanyBatch: many companies at once.
+vcl::TModalResult ShowCompanyBatchDialog();
+// TfrmCompanyEdit over the company's base data and its tax-bureau and
+// local-tax data (JSON texts; "" when not read).
+vcl::TModalResult ShowCompanyEditDialog(const std::string& baseJson, const std::string& gsJson,
+                                        const std::string& dsJson);
+// TfrmSubscribe: the SMS reminder subscription of one company.
+vcl::TModalResult ShowSubscribeDialog(const std::string& taxNo, const std::string& name);
+// The provincial e-tax site's registration page in the web dialog
+// ("实名办税注册", 1030 by 640).
+void ShowRealNameRegisterPage();
+
+// Whether the automatic data import has finished, successfully or not: its
+// state file "KestraTransfer.ini" in the main view's folder, [transfer]
+// DataImportStatus 1 (done) or 2 (failed). No file: not finished.
+bool AutoImportFinished();
+
+}  // namespace company

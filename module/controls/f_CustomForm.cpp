@@ -201,39 +201,43 @@ void Tfrm_Custom::ApplySkin() {
     modulelib::SetSkinSchemeCtrls(this);
 }
 
-void Tfrm_Custom::InstallEditImeHook() {
-    for (vcl::TComponent* c : ComponentList()) {
+void InstallEditImeHook(vcl::TForm& form) {
+    for (vcl::TComponent* c : form.ComponentList()) {
         vcl::TWinControl* edit = AsSkinnedEdit(c);
         if (!edit) continue;
-        ImeName.clear();
-        if (!edit->OnEnter) edit->OnEnter = [this](vcl::TObject* Sender) { EditEnterIme(Sender); };
+        form.ImeName.clear();
+        if (!edit->OnEnter) edit->OnEnter = [&form](vcl::TObject* Sender) { EditEnterIme(form, Sender); };
     }
 }
 
-void Tfrm_Custom::EditEnterIme(vcl::TObject* Sender) {
+void EditEnterIme(vcl::TForm& form, vcl::TObject* Sender) {
     if (!AsSkinnedEdit(dynamic_cast<vcl::TComponent*>(Sender))) return;
-    switch (ImeMode) {
+    switch (form.ImeMode) {
         case vcl::TImeMode::imOpen:
         case vcl::TImeMode::imChinese: {
             std::string ime = modulelib::GetCommonUserConfigParam(kImeSection, kImeKey, kImeUnset);
             if (ime.empty() || ime == kImeUnset) {
-                ImeMode = vcl::TImeMode::imDontCare;
+                form.ImeMode = vcl::TImeMode::imDontCare;
             } else {
-                ImeMode = vcl::TImeMode::imOpen;
-                ImeName = ime;
+                form.ImeMode = vcl::TImeMode::imOpen;
+                form.ImeName = ime;
             }
             break;
         }
         case vcl::TImeMode::imDontCare:
             break;
         default:
-            ImeMode = vcl::TImeMode::imClose;
-            ImeName = kImeEnglish;
+            form.ImeMode = vcl::TImeMode::imClose;
+            form.ImeName = kImeEnglish;
             break;
     }
 }
 
-void Tfrm_Custom::FormCreate(vcl::TObject* Sender) {
+void Tfrm_Custom::InstallEditImeHook() { controls::InstallEditImeHook(*this); }
+
+void Tfrm_Custom::EditEnterIme(vcl::TObject* Sender) { controls::EditEnterIme(*this, Sender); }
+
+void THostContext::ReadHostContext() {
     AppHandle = modulelib::GetAppHandle();
     MainFrameHandle = modulelib::GetMainFrameHandle();
     AppPath = modulelib::GetAppPath();
@@ -244,6 +248,10 @@ void Tfrm_Custom::FormCreate(vcl::TObject* Sender) {
     SubAppInfoValue = SubAppInfo ? SubAppInfo->SubAppInfoValue : 0;
     UserInfoVO = modulelib::GetUserInfoVO();
     CompanyInfoVO = modulelib::GetCompanyInfoVO();
+}
+
+void Tfrm_Custom::FormCreate(vcl::TObject* Sender) {
+    ReadHostContext();
     CurParentForm = modulelib::GetCurParentForm();
     MainFrameParentForm = modulelib::GetgsMainFrameParentForm();
     FuncCode = CurFuncCode;

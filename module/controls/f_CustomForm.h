@@ -79,7 +79,31 @@ bool SendCopyDataToHost(win::ULONG_PTR code, const std::string& text);
 // EMainThreadUnavailable naming `what`, and the step has not run.
 void RunOnMainThread(const char* what, const std::function<void()>& step);
 
-class Tfrm_Custom : public vcl::TForm {
+// The host context a module form reads once at creation.
+struct THostContext {
+    win::HWND AppHandle = nullptr;
+    win::HWND MainFrameHandle = nullptr;
+    std::string AppPath;
+    std::string SubAppPath;
+    std::string SubAppCode;
+    std::string CurFuncCode;
+    const modulelib::TSubAppInfo* SubAppInfo = nullptr;  // none without a current code
+    int32_t SubAppInfoValue = 0;                           // that record's SubAppInfoValue, else 0
+    modulelib::TParamList* UserInfoVO = nullptr;
+    modulelib::TParamList* CompanyInfoVO = nullptr;
+    // Reads every field above from the host library.
+    void ReadHostContext();
+};
+
+// The input-method rule for the skinned edits of a form: every skinned edit
+// owned by `form` without an OnEnter of its own gets the rule as OnEnter
+// (the form's input-method name is cleared for every skinned edit found).
+void InstallEditImeHook(vcl::TForm& form);
+// The rule itself, run when a hooked edit gains focus: adjusts the form's
+// ImeMode/ImeName.
+void EditEnterIme(vcl::TForm& form, vcl::TObject* Sender);
+
+class Tfrm_Custom : public vcl::TForm, public THostContext {
 public:
     explicit Tfrm_Custom(vcl::TComponent* AOwner);
     ~Tfrm_Custom() override;
@@ -133,19 +157,10 @@ public:
     // then); the host keeps it alive while the page lives, and FormDestroy
     // clears its FormAlive flag.
     modulelib::TFuncTabInfo* HostPage = nullptr;
-    // Host context, read once in FormCreate; descendants read these instead
-    // of asking the host again. FuncCode is CurFuncCode at creation.
+    // Host context (THostContext), read once in FormCreate; descendants read
+    // those fields instead of asking the host again. FuncCode is CurFuncCode
+    // at creation.
     std::string FuncCode;
-    win::HWND AppHandle = nullptr;
-    win::HWND MainFrameHandle = nullptr;
-    std::string AppPath;
-    std::string SubAppPath;
-    std::string SubAppCode;
-    std::string CurFuncCode;
-    const modulelib::TSubAppInfo* SubAppInfo = nullptr;  // none without a current code
-    int32_t SubAppInfoValue = 0;                           // that record's SubAppInfoValue, else 0
-    modulelib::TParamList* UserInfoVO = nullptr;
-    modulelib::TParamList* CompanyInfoVO = nullptr;
     vcl::TForm* CurParentForm = nullptr;
     vcl::TForm* MainFrameParentForm = nullptr;
 

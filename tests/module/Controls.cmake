@@ -2,3 +2,4 @@
 ks_add_test(module_controls_draw SOURCES ControlsDrawTest.cpp LIBS ${KS_MODULE_TEST_LIBS})
 ks_add_test(module_controls_panel SOURCES ControlsPanelTest.cpp LIBS ${KS_MODULE_TEST_LIBS})
 ks_add_test(module_controls_button SOURCES ControlsButtonTest.cpp LIBS ${KS_MODULE_TEST_LIBS})
+ks_add_test(module_controls_dialog SOURCES ControlsDialogTest.cpp LIBS ${KS_MODULE_TEST_LIBS})

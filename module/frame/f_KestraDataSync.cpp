@@ -177,33 +177,20 @@ std::vector<TSyncFilePair> TKestraDataSync::CollectPairs() const {
 
 bool TKestraDataSync::CopyPairs(const std::vector<TSyncFilePair>& pairs, std::string& error,
                                 win::FileSetReplace::StepHook hook) {
-    const std::string localData = LocalDataFolder();
+    // The journal and the backup folder belong to the target side's data folder.
+    const std::string targetData = direction_ == kVuskToKestra ? LocalDataFolder()
+                                                               : win::ResolvePath(portable_, "AppModules/KESTRA/Data/");
     std::string recoverError;
-    if (!win::FileSetReplace::Recover(localData + kJournal, recoverError)) {
+    if (!win::FileSetReplace::Recover(targetData + kJournal, recoverError)) {
         error = "上次未完成的同步无法回退：" + recoverError;
         return false;
     }
-    if (backupFolder_.empty()) {
-        const std::string base = win::ExcludeTrailingPathDelimiter(
-            direction_ == kVuskToKestra ? localData : win::ResolvePath(portable_, "AppModules/KESTRA/Data/"));
-        std::string e;
-        backupFolder_ = win::CreateUniqueFolder(base + "_" + TimeStamp(), e);
-        if (backupFolder_.empty()) {
-            error = "创建备份路径" + base + "_" + TimeStamp() + "失败。";
-            return false;
-        }
-    }
-    win::FileSetReplace replace(win::ExtractFilePath(pairs.empty() ? localData : pairs[0].Target) + kJournal,
-                                backupFolder_);
-    std::vector<std::string> usedNames;
-    auto backupName = [&usedNames](const std::string& target) {
-        std::string n = win::ChangeFileExt(win::ExtractFileName(target), "._backup");
-        if (std::find(usedNames.begin(), usedNames.end(), n) != usedNames.end())
-            n = win::ExtractFileName(target) + "._backup";
-        usedNames.push_back(n);
-        return n;
+    // What changes: pairs whose files differ, each with its companions.
+    struct TPlanned {
+        bool copy;
+        std::string from, to;
     };
-    int copies = 0;
+    std::vector<TPlanned> plan;
     for (const TSyncFilePair& p : pairs) {
         if (!IsPlainFile(p.Source)) {
             error = "源文件不是普通文件：" + p.Source;
@@ -213,16 +200,34 @@ bool TKestraDataSync::CopyPairs(const std::vector<TSyncFilePair>& pairs, std::st
             std::string a, b;
             if (FileDigest(p.Source, a) && FileDigest(p.Target, b) && rtl::SameText(a, b)) continue;
         }
-        ++copies;
-        replace.Copy(p.Source, p.Target, backupName(p.Target));
+        plan.push_back({true, p.Source, p.Target});
         const bool isDb = rtl::SameText(win::ExtractFileExt(p.Target), ".db");
         for (const char* companion : {"-wal", "-shm"}) {
             const std::string from = p.Source + companion, to = p.Target + companion;
-            if (isDb && IsPlainFile(from)) replace.Copy(from, to, backupName(to));
-            else replace.Remove(to, backupName(to));
+            plan.push_back({isDb && IsPlainFile(from), from, to});
         }
     }
-    if (copies == 0) return true;
+    if (plan.empty()) return true;
+    const std::string base = win::ExcludeTrailingPathDelimiter(targetData);
+    std::string e;
+    backupFolder_ = win::CreateUniqueFolder(base + "_" + TimeStamp(), e);
+    if (backupFolder_.empty()) {
+        error = "创建备份路径" + base + "_" + TimeStamp() + "失败。";
+        return false;
+    }
+    win::FileSetReplace replace(win::IncludeTrailingPathDelimiter(base) + kJournal, backupFolder_);
+    std::vector<std::string> usedNames;
+    auto backupName = [&usedNames](const std::string& target) {
+        std::string n = win::ChangeFileExt(win::ExtractFileName(target), "._backup");
+        if (std::find(usedNames.begin(), usedNames.end(), n) != usedNames.end())
+            n = win::ExtractFileName(target) + "._backup";
+        usedNames.push_back(n);
+        return n;
+    };
+    for (const TPlanned& p : plan) {
+        if (p.copy) replace.Copy(p.from, p.to, backupName(p.to));
+        else replace.Remove(p.to, backupName(p.to));
+    }
     replace.SetStagedCheck([](const std::string& staged, const std::string& target, std::string& e) {
         if (IsDatabaseFileContent(staged, win::ExtractFileName(target))) return true;
         e = "文件不是有效的数据库：" + win::ExtractFileName(target);
@@ -234,7 +239,12 @@ bool TKestraDataSync::CopyPairs(const std::vector<TSyncFilePair>& pairs, std::st
         }
         if (hook) hook(step, file);
     });
-    if (!replace.Run(error)) return false;
+    if (!replace.Run(error)) {
+        if (error.rfind("备份文件拷贝出错", 0) != 0) return false;
+        std::error_code ec;
+        fs::remove_all(backupFolder_, ec);
+        return false;
+    }
     return true;
 }
 
@@ -272,7 +282,7 @@ bool TKestraDataSync::Run() {
     }
     if (auto view = ui->ProgressView()) view->SetPrompt(rtl::Format("开始从%s同步到%s...", {SourceName(), TargetName()}));
     std::string error;
-    const bool ok = CopyPairs(pairs, error);
+    const bool ok = CopyPairs(pairs, error, hook_);
     for (const TSyncFilePair& p : pairs)
         modulelib::WriteLog(rtl::Format("从%s同步到%s,源文件：%s,目标文件：%s，拷贝结果：%s",
                                         {SourceName(), TargetName(), p.Source, p.Target, std::string(ok ? "成功" : "失败")}));

@@ -55,6 +55,9 @@ public:
     bool CopyPairs(const std::vector<TSyncFilePair>& pairs, std::string& error,
                    win::FileSetReplace::StepHook hook = {});
 
+    // Told of every step of the run's file replacement (tests).
+    void SetStepHook(win::FileSetReplace::StepHook hook) { hook_ = std::move(hook); }
+
     const std::string& BackupFolder() const { return backupFolder_; }
     std::string LocalDataFolder() const;
     std::string LocalSiblingFolder() const;
@@ -64,6 +67,7 @@ private:
     std::string TargetName() const;
 
     std::string direction_, portable_, taxNo_, backupFolder_;
+    win::FileSetReplace::StepHook hook_;
 };
 
 // The menu item of the backup form (either direction) for the checked row's

@@ -52,7 +52,11 @@ public:
         LinkBuilt(KS_SQLITE_ENGINE, host_->AppPath() + win::LibraryFileName("wxsqlite3.dll"));
         host_->App().WriteFile(std::string(TestHost::kSubAppFolder) + "ServiceLib.app",
                                frame::EncryptString("{\"provider\": \"libkestrabackend.so\", \"database\": \"data/Backend.db\","
-                                                    " \"services\": []}",
+                                                    " \"services\": ["
+                                                    "{\"url\": \"svrlib://qnportal.kestra/KestraSysConfig.svr\"},"
+                                                    "{\"url\": \"svrlib://qnportal.kestra/KestraUserConfig.svr\"},"
+                                                    "{\"url\": \"svrlib://qnportal.kestra/TaxAgencyAppContext.svr\"},"
+                                                    "{\"url\": \"svrlib://qnportal.kestra/KestraAppManager.svr\"}]}",
                                                     frame::ConfigEnvelopeKey()));
         ASSERT_TRUE(frame::LoadServiceLib(sub + "libServiceLib.so"));
         ASSERT_EQ(frame::InitDomains(), 0);

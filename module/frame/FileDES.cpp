@@ -1,5 +1,7 @@
 #include "frame/FileDES.h"
 
+#include "frame/DebugLog.h"
+
 #include <modulelib/ModuleLib.h>
 #include <openssl/evp.h>
 
@@ -268,10 +270,29 @@ int DecryptFile(const std::string& SourceFile, const std::string& DestFile, cons
         const std::string digest = whole.substr(0, 32);
         const std::string body = whole.size() > 32 ? whole.substr(32) : std::string();
         if (Md5HexUpper(body) != digest) return kDesDigestMismatch;
+        if (body.empty()) {
+            // A digest-only envelope holds the empty text, as DecryptString says.
+            fs::path dest(DestFile);
+            if (dest.has_parent_path()) fs::create_directories(dest.parent_path(), ec);
+            std::ofstream out(DestFile, std::ios::binary | std::ios::trunc);
+            if (!out) return kDesDecryptFailed;
+            return kDesDone;
+        }
+        // The temporary copy of the body goes whatever happens to the run.
+        struct RemoveTemp {
+            const std::string& path;
+            ~RemoveTemp() {
+                std::error_code e;
+                fs::remove(path, e);
+            }
+        } removeTemp{temp};
         try {
-            SaveFileText(temp, body);
-            if (!RunFileWithTemp(temp, DestFile, Key, true)) return kDesDecryptFailed;
+            if (!SaveFileText(temp, body) || !RunFileWithTemp(temp, DestFile, Key, true)) return kDesDecryptFailed;
+        } catch (const std::exception& e) {
+            ErrorLog(std::string("DecryptFile: ") + e.what(), "DecryptFile");
+            return kDesRaised;
         } catch (...) {
+            ErrorLog("DecryptFile: unknown exception", "DecryptFile");
             return kDesRaised;
         }
         result = fs::exists(DestFile, ec) ? kDesDone : kDesDestMissing;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include <modulelib/HostState.h>
 #include <modulelib/ModuleLib.h>
 #include <rtl/SysUtils.h>
 #include <win/Library.h>
@@ -114,7 +113,7 @@ int TCompanyMgr::GetHZOldNsrsbh(const std::string& nsrsbh, std::string& oldNsrsb
 }
 
 std::string TCompanyMgr::GetCurrentZoneCode() {
-    return modulelib::host::StringOf(modulelib::GetCompanyInfoVO(), "ZONECODE");
+    return modulelib::GetParamListString(modulelib::GetCompanyInfoVO(), "ZONECODE");
 }
 
 TCompanyMgr& GetCompanyMgr() {

@@ -164,8 +164,11 @@ public:
         }
         std::string envelope, plain;
         if (!LoadFileText(file, envelope) || DecryptString(envelope, ConfigEnvelopeKey(), plain) != kDesDone) {
-            ErrorLog(rtl::Format("解析服务配置文件[%s]出错。", {file}), kName);
-            return;
+            // The service library makes the text the domain's configuration
+            // error, so the start reports a damaged file, not a missing provider.
+            const std::string text = rtl::Format("服务配置文件[%s]已损坏，解析出错。", {file});
+            ErrorLog(text, kName);
+            throw std::runtime_error(text);
         }
         if (!target->LoadConfig(win::ExtractFilePath(file), plain.c_str(), plain.size() + 1, 0))
             ErrorLog(rtl::Format("加载URI[%s]指定的服务配置文件[%s]失败:%s", {uri, file, target->ErrorText()}), kName);

@@ -181,6 +181,25 @@ TEST_F(ModuleEntry, StartFailuresShowTheirTextsAndReturnFalse) {
     EXPECT_TRUE(host::FormShowCalls().empty());
 }
 
+// A damaged or cut service configuration is reported as such, not as a
+// missing back-end provider.
+TEST_F(ModuleEntry, ADamagedServiceConfigurationIsNamedAtTheStart) {
+    const std::string rel = std::string(kstest::TestHost::kSubAppFolder) + "ServiceLib.app";
+    const std::string good = host_.App().ReadFile(rel);
+    std::string flipped = good;
+    flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x04);
+    for (const std::string& bad : {good.substr(0, good.size() - 7), flipped, good.substr(0, 20)}) {
+        host_.App().WriteFile(rel, bad);
+        Load();
+        EXPECT_FALSE(InitSubApp());
+        const auto boxes = BoxTexts();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_NE(boxes.back().find("已损坏"), std::string::npos) << boxes.back();
+        EXPECT_EQ(boxes.back().find("没有为服务"), std::string::npos) << boxes.back();
+        Unload();
+    }
+}
+
 TEST_F(ModuleEntry, WithoutTheServiceLibraryEveryExportRefuses) {
     fs::remove(host_.SubAppPath() + "libServiceLib.so");
     Load();

@@ -100,14 +100,27 @@ TEST_F(Envelope, StringRoundTripAndDigest) {
     }
 }
 
+// A digest-only envelope holds the empty text: the file and the string form
+// give the same answer.
 TEST_F(Envelope, EmptyBody) {
     const std::string env = frame::Md5HexUpper("");
     std::string out = "x";
     EXPECT_EQ(frame::DecryptString(env, key, out), frame::kDesDone);
     EXPECT_EQ(out, "");
     const std::string src = app.WriteFile("Configs/empty.app", env);
-    EXPECT_EQ(frame::DecryptFile(src, app.Path() + "out/empty.txt", key), frame::kDesDecryptFailed);
-    EXPECT_FALSE(app.Exists("out/empty.txt"));
+    app.WriteFile("out/empty.txt", "old text");
+    EXPECT_EQ(frame::DecryptFile(src, app.Path() + "out/empty.txt", key), frame::kDesDone);
+    ASSERT_TRUE(app.Exists("out/empty.txt"));
+    EXPECT_EQ(app.ReadFile("out/empty.txt"), "");
+}
+
+// When the destination's folder cannot be made, the run fails and leaves no
+// temporary copy of the body behind.
+TEST_F(Envelope, FailedRunLeavesNoTemporaryCopy) {
+    const std::string src = app.WriteFile("Configs/ServiceLib.app", frame::EncryptString(plain, key));
+    app.WriteFile("blocked", "a file where the folder should be");
+    EXPECT_EQ(frame::DecryptFile(src, app.Path() + "blocked/sub/plain.txt", key), frame::kDesDecryptFailed);
+    EXPECT_TRUE(std::filesystem::is_empty(app.Path() + "TempYSMH"));
 }
 
 TEST_F(Envelope, FileRoundTripAndFailures) {

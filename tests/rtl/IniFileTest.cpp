@@ -93,6 +93,45 @@ TEST_F(IniFile, WritesKeepOtherSectionsAndComments) {
     EXPECT_EQ(values.Values("X"), "10");
 }
 
+// A write changes only the line it writes: bytes that are not GBK, mixed
+// line breaks, a missing break at the end and the GBK of every other line
+// stay exactly as they were.
+TEST_F(IniFile, AWriteKeepsEveryOtherByte) {
+    struct Case {
+        const char* name;
+        std::string before;
+        const char* section;
+        const char* key;
+        std::string value;
+        std::string after;
+    };
+    const std::string gbkName = Utf8ToGbk("名称=测试");
+    const std::string bad = "junk=\x81\xFF\x80";  // not GBK
+    const Case cases[] = {
+        {"bytes that are not GBK", "[s]\r\n" + bad + "\r\nk=1\r\n" + gbkName + "\r\n", "s", "k", "2",
+         "[s]\r\n" + bad + "\r\nk=2\r\n" + gbkName + "\r\n"},
+        {"mixed breaks, none at the end", "[s]\nk=1\r\n; note \x81\xFF\nlast=x", "s", "k", "22",
+         "[s]\nk=22\r\n; note \x81\xFF\nlast=x"},
+        {"a new key behind a last line without a break", "[s]\r\n" + bad, "s", "n", "值",
+         "[s]\r\n" + bad + "\r\n" + Utf8ToGbk("n=值") + "\r\n"},
+        {"the changed line itself the last", "[s]\r\n" + bad + "\r\nk=1", "s", "k", "3",
+         "[s]\r\n" + bad + "\r\nk=3"},
+    };
+    for (const auto& c : cases) {
+        app.WriteFile("keep.ini", c.before);
+        TIniFile ini(Path("keep.ini"));
+        ini.WriteString(c.section, c.key, c.value);
+        EXPECT_EQ(app.ReadFile("keep.ini"), c.after) << c.name;
+    }
+    // The value read from a line with bytes that are not GBK is not written
+    // back through a lossy decode when another key of its section changes.
+    app.WriteFile("keep.ini", "[s]\r\n" + bad + "\r\n");
+    TIniFile ini(Path("keep.ini"));
+    ini.WriteString("s", "other", "1");
+    ini.WriteString("s", "other", "2");
+    EXPECT_EQ(app.ReadFile("keep.ini"), "[s]\r\n" + bad + "\r\nother=2\r\n");
+}
+
 TEST_F(IniFile, SeesWhatAnotherWriterChanged) {
     TIniFile reader(Path()), writer(Path());
     EXPECT_EQ(reader.ReadString("s", "k", "none"), "none");

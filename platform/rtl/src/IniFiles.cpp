@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <string_view>
 
 #include "rtl/Classes.h"
 #include "rtl/CodePage.h"
@@ -77,43 +78,66 @@ void TIniFile::Load() const {
     if (HasUtf8Bom(bytes)) {
         bom_ = utf8_ = true;
         text = bytes.substr(3);
-    } else if (IsValidUtf8(bytes)) {
-        // Pure ASCII reads the same either way; it stays GBK when written.
-        for (unsigned char c : bytes)
-            if (c >= 0x80) { utf8_ = true; break; }
-        text = bytes;
     } else {
-        text = GbkToUtf8(bytes);
+        // Pure ASCII reads the same either way; it stays GBK when written.
+        if (IsValidUtf8(bytes))
+            for (unsigned char c : bytes)
+                if (c >= 0x80) { utf8_ = true; break; }
+        text = std::move(bytes);  // decoded line by line below
     }
-    std::size_t crlf = text.find("\r\n"), lf = text.find('\n');
-    if (lf != std::string::npos && (crlf == std::string::npos || crlf > lf)) lineBreak_ = "\n";
-    TStringList lines;
-    lines.SetText(text);
-    for (int i = 0; i < lines.Count(); ++i) {
-        const std::string& raw = lines[i];
-        std::string t = Trim(raw);
+    // Lines with their own breaks, so that a write keeps every other byte.
+    std::string_view rest = text;
+    bool firstBreak = true;
+    while (!rest.empty()) {
+        const std::size_t lf = rest.find('\n');
+        std::string_view content = rest.substr(0, lf), eol;
+        if (lf == std::string_view::npos) {
+            rest = {};
+        } else {
+            eol = rest.substr(lf, 1);
+            if (!content.empty() && content.back() == '\r') {
+                content.remove_suffix(1);
+                eol = std::string_view(content.data() + content.size(), 2);
+            }
+            rest.remove_prefix(lf + 1);
+            if (firstBreak) lineBreak_ = std::string(eol);
+            firstBreak = false;
+        }
+        const std::string raw(content);
+        Line line = ParseLine(utf8_ ? raw : GbkToUtf8(raw));
+        line.fromFile = line.unchanged = true;
+        line.raw = raw;
+        line.eol = std::string(eol);
+        const std::string t = Trim(line.text);
         if (t.size() >= 2 && t[0] == '[') {
             std::size_t close = t.find(']');
             if (close != std::string::npos) {
-                Section s;
-                s.name = Trim(t.substr(1, close - 1));
-                s.header = raw;
-                sections_.push_back(std::move(s));
+                Section sec;
+                sec.name = Trim(t.substr(1, close - 1));
+                sec.header = std::move(line);
+                sections_.push_back(std::move(sec));
                 continue;
             }
         }
-        sections_.back().lines.push_back(ParseLine(raw));
+        sections_.back().lines.push_back(std::move(line));
     }
 }
 
 void TIniFile::Save() const {
-    std::string text;
+    // Lines read from the file go back byte for byte; only new or changed
+    // lines are encoded. A line that is no longer the last gets a break.
+    std::vector<const Line*> lines;
     for (std::size_t i = 0; i < sections_.size(); ++i) {
-        const Section& s = sections_[i];
-        if (i > 0) text += s.header + lineBreak_;
-        for (const Line& l : s.lines) text += l.text + lineBreak_;
+        if (i > 0) lines.push_back(&sections_[i].header);
+        for (const Line& l : sections_[i].lines) lines.push_back(&l);
     }
-    std::string bytes = utf8_ ? (bom_ ? "\xEF\xBB\xBF" + text : text) : Utf8ToGbk(text);
+    std::string bytes = bom_ ? "\xEF\xBB\xBF" : "";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = *lines[i];
+        bytes += l.unchanged ? l.raw : (utf8_ ? l.text : Utf8ToGbk(l.text));
+        const bool last = i + 1 == lines.size();
+        bytes += l.fromFile && (last || !l.eol.empty()) ? l.eol : lineBreak_;
+    }
     fs::path target(fileName_);
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
@@ -197,7 +221,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     if (!s) {
         Section ns;
         ns.name = sec;
-        ns.header = "[" + sec + "]";
+        ns.header = ParseLine("[" + sec + "]");
         sections_.push_back(std::move(ns));
         s = &sections_.back();
     }
@@ -208,7 +232,10 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
         if (!l.isKey) continue;
         if (SameText(l.key, k)) {
             if (l.value == value && Unquote(value) == value && stamp_ != -1) return;
-            l = ParseLine(l.key + "=" + value);
+            Line changed = ParseLine(l.key + "=" + value);
+            changed.fromFile = l.fromFile;
+            changed.eol = l.eol;
+            l = std::move(changed);
             Save();
             return;
         }

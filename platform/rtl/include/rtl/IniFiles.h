@@ -2,8 +2,9 @@
 // TIniFile: a Windows-style settings file. Sections and keys are compared
 // without regard to case. The file on disk is GBK; a file with a UTF-8 BOM,
 // or one that is valid UTF-8, is read as UTF-8 and written back the same way.
-// Every write goes to disk at once and keeps the other sections, keys and
-// comments; reads see changes other writers made to the file.
+// Every write goes to disk at once and changes only the lines it writes:
+// every other line keeps its bytes and its line break exactly (a byte that
+// is not GBK included); reads see changes other writers made to the file.
 
 #include <string>
 #include <vector>
@@ -62,14 +63,20 @@ public:
 
 private:
     struct Line {
-        std::string text;  // the raw line (UTF-8), kept for comments and blanks
+        std::string text;  // the line as UTF-8 (comments and blanks too)
         std::string key;   // trimmed key of a key line
         std::string value; // trimmed value (quotes around it removed)
         bool isKey = false;
+        // A line read from the file keeps its line break ("" for a last line
+        // without one); while unchanged also its bytes as they stood.
+        bool fromFile = false;
+        bool unchanged = false;
+        std::string raw;
+        std::string eol;
     };
     struct Section {
-        std::string name;    // trimmed name between the brackets
-        std::string header;  // the raw header line
+        std::string name;  // trimmed name between the brackets
+        Line header;       // the header line
         std::vector<Line> lines;
     };
     void Load() const;

@@ -70,7 +70,10 @@ public:
 
 // Installed with IServerDomains::SetConfigLoader; called when the factory
 // needs the configuration of `key` in `domain` while resolving `uri`.
-// Set `handled` when the loader took care of it (even if it failed).
+// Set `handled` when the loader took care of it (even if it failed). A
+// loader that cannot read a configuration it is responsible for (a damaged
+// file) throws a std::exception: its text becomes the domain's
+// configuration error, which every call into the domain then reports.
 class IConfigLoader : public virtual rtl::IInterface {
 public:
     virtual void LoadConfig(IServerDomain* domain, IConfigTarget* target, const std::string& uri,

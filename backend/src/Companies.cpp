@@ -18,6 +18,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include <string.h>
 #include <sys/stat.h>
 
 #include <openssl/evp.h>
@@ -26,7 +27,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <modulelib/HostState.h>
+#include <modulelib/ModuleLib.h>
 #include <rtl/SysUtils.h>
 
 #include "Companies.h"
@@ -178,7 +179,7 @@ std::string Details(const Copy& all, Pick&& pick, void (*row)(Writer&, const TCo
 }
 
 bool Contains(const std::string& lowText, const std::string& lowNeedle) {
-    return lowNeedle.empty() || lowText.find(lowNeedle) != std::string::npos;
+    return lowNeedle.empty() || memmem(lowText.data(), lowText.size(), lowNeedle.data(), lowNeedle.size());
 }
 
 std::string BodyMember(const rapidjson::Value& o, const char* key) {
@@ -449,12 +450,13 @@ Reply CurrentCompany(const Call& c) {
     if (sh.empty()) return Reply::Fail("请选择要切换的企业。");
     const TCompany* t = Find(sh);
     if (!t) return Reply::Fail("企业[" + sh + "]不在您代理的企业列表中，不能切换。");
+    // The host takes the company as its current one (and tells its pages).
+    if (!modulelib::ChangeCurCompany({{"QYSBH", (*t)[kSh]},
+                                      {"QYMC", (*t)[kQymc]},
+                                      {"ZONECODE", (*t)[kXzqh]},
+                                      {"NSRLX", (*t)[kNsrlx]}}))
+        return Reply::Fail("主程序未能切换到企业[" + (*t)[kQymc] + "]。");
     SetStateValue("currentCompany", (*t)[kSh]);
-    // The platform's record of the current company, which the host reads.
-    modulelib::host::SetCurCompany({{"QYSBH", (*t)[kSh]},
-                                    {"QYMC", (*t)[kQymc]},
-                                    {"ZONECODE", (*t)[kXzqh]},
-                                    {"NSRLX", (*t)[kNsrlx]}});
     return Reply::Ok();
 }
 

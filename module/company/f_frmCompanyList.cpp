@@ -1,5 +1,7 @@
 #include "company/f_frmCompanyList.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include <rtl/SysUtils.h>
@@ -109,7 +111,8 @@ std::vector<int> Tfrm_CompanyList::Matches(const std::string& text) const {
     std::vector<int> out;
     const std::string needle = rtl::LowerCase(text);
     for (size_t i = 0; i < lowNames_.size(); ++i)
-        if (needle.empty() || lowNames_[i].find(needle) != std::string::npos) out.push_back(static_cast<int>(i));
+        if (needle.empty() || memmem(lowNames_[i].data(), lowNames_[i].size(), needle.data(), needle.size()))
+            out.push_back(static_cast<int>(i));
     return out;
 }
 

@@ -224,6 +224,16 @@ TEST_F(CompanyServicesTest, BaseAndTaxBureauDataOfACompany) {
 
 TEST_F(CompanyServicesTest, TheCurrentCompanyIsOnlyOneOfTheAgentsAndTheHostLearnsIt) {
     std::vector<std::string> all = TaxNos(rest->Get(kInfo, {"type", "all"}));
+    // A host that refuses the change: the switch fails and nothing is current.
+    host::SetChangeCompanyHandler([](const auto&) { return false; });
+    EXPECT_FALSE(rest->Get(kCurrent, {"sh", all[9]})->Succeeded());
+    EXPECT_EQ(backend::CurrentCompany(), "");
+    int told = 0;
+    host::SetChangeCompanyHandler([&](const std::vector<std::pair<std::string, std::string>>& values) {
+        ++told;
+        host::SetCurCompany(values);
+        return true;
+    });
     ComPtr<IRestfulResponse> outside = rest->Get(kCurrent, {"sh", "91110000NOTOURS00X", "checkInvoiceInfo", "true"});
     EXPECT_FALSE(outside->Succeeded());
     EXPECT_FALSE(outside->ErrorText().empty());
@@ -234,6 +244,7 @@ TEST_F(CompanyServicesTest, TheCurrentCompanyIsOnlyOneOfTheAgentsAndTheHostLearn
                                                        "checkcloud", "true"});
     ASSERT_TRUE(ok->Succeeded()) << ok->ErrorText();
     EXPECT_EQ(backend::CurrentCompany(), all[9]);
+    EXPECT_EQ(told, 1);
     EXPECT_EQ(host::StringOf(modulelib::GetCompanyInfoVO(), "QYSBH"), all[9]);
     EXPECT_FALSE(host::StringOf(modulelib::GetCompanyInfoVO(), "QYMC").empty());
 }

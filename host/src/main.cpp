@@ -23,6 +23,10 @@
 #include "host/DemoRemote.h"
 #include "host/FunNavigation.h"
 #include "host/HostRequests.h"
+#ifdef KS_HAVE_HOST_BROWSER
+#include <browser/WebView.h>
+#include "host/HostBrowser.h"
+#endif
 #include "host/MainFrame.h"
 #include "host/ModuleHost.h"
 #include "host/Tour.h"
@@ -149,6 +153,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+#ifdef KS_HAVE_HOST_BROWSER
+    // Web pages: what WebEngine needs before the application exists; root
+    // cannot use its sandbox.
+    browserlib::PrepareApplication();
+    if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+#endif
     QApplication app(argc, argv);
     const kshost::HostSettings settings = kshost::ReadHostSettings(appFolder);
     kshost::ApplyHostSettings(settings);
@@ -161,6 +171,9 @@ int main(int argc, char** argv) {
         kshost::MainFrame frame;
         if (!quiet) frame.OnLog = [](const std::string& line) { std::cerr << "kshost: " << kshost::ReadableText(line) << "\n"; };
         frame.InstallAsHost();
+#ifdef KS_HAVE_HOST_BROWSER
+        kshost::InstallHostBrowser();
+#endif
         kshost::ModuleHost module;
         rc = tourOut.empty() ? RunInteractive(frame, module, settings, app) : RunTour(frame, module, settings, tourOut);
         frame.OnClose = nullptr;

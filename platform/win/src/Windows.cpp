@@ -694,6 +694,19 @@ bool IsZoomed(HWND hwnd) {
     return w && w->showCmd == SW_SHOWMAXIMIZED;
 }
 
+bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool /*repaint*/) {
+    if (!IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    auto pack = [](int lo, int hi) {
+        return static_cast<LPARAM>((static_cast<uint32_t>(hi & 0xFFFF) << 16) | static_cast<uint32_t>(lo & 0xFFFF));
+    };
+    SendMessage(hwnd, WM_MOVE, 0, pack(x, y));
+    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, pack(width, height));
+    return true;
+}
+
 HWND GetParent(HWND hwnd) {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
     WindowRec* w = Find(hwnd);

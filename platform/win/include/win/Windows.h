@@ -260,6 +260,12 @@ bool IsWindowVisible(HWND hwnd);
 bool IsIconic(HWND hwnd);
 bool IsZoomed(HWND hwnd);
 
+// Sends WM_MOVE (lParam: x in the low 16 bits, y in the high 16) and WM_SIZE
+// (SIZE_RESTORED, lParam: width low, height high) to the window, whose
+// procedure places what draws it (an adopted browser window does). The
+// controls of the VCL layer move through their own bounds instead.
+bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint = true);
+
 HWND GetParent(HWND hwnd);
 HWND SetParent(HWND hwnd, HWND newParent);  // returns the old parent
 

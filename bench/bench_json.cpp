@@ -1,9 +1,20 @@
-// The JSON service on a large company list: parsing, writing and reading
-// every record by path.
+// The JSON service on a large company list: parsing, freeing, memory,
+// writing and reading every record by path. RapidJSON's strict
+// Document::Parse on the same text is the anchor: at the end the program
+// prints each figure as a ratio to it, both measured in this run.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <map>
+#include <set>
+#include <memory>
 #include <string>
+
+#include <rapidjson/document.h>
 
 #include <servicelib/ServiceFactory.h>
 #include <servicelib/SuperObject.h>
@@ -43,6 +54,139 @@ std::string CompanyList(int count, bool lenient) {
     }
     return out + "]}";
 }
+
+constexpr int kCompanies = 100000;
+
+// Resident bytes of this process.
+size_t Resident() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+const std::string& StrictText();
+
+// The memory a document takes: the growth of the resident set of a fresh
+// child process while it reads the text and keeps the document. The heap is
+// trimmed first, so that neither reader is handed pages that are already there.
+template <class Read>
+double MemoryOf(Read parse) {
+    int fds[2];
+    if (pipe(fds) != 0) return 0;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string& text = StrictText();
+        malloc_trim(0);
+        size_t before = Resident();
+        auto doc = parse(text);
+        benchmark::DoNotOptimize(doc.get());
+        double grown = static_cast<double>(Resident() - before);
+        if (write(fds[1], &grown, sizeof grown) != sizeof grown) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    double grown = 0;
+    if (pid < 0 || read(fds[0], &grown, sizeof grown) != sizeof grown) grown = 0;
+    close(fds[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    return grown;
+}
+
+// Registered first: the children fork before the other benchmarks have used the heap.
+void BM_Memory(benchmark::State& state) {
+    double rapid = 0, doc = 0;
+    for (auto _ : state) {
+        rapid = MemoryOf([](const std::string& text) {
+            auto d = std::make_unique<rapidjson::Document>();
+            d->Parse(text.c_str(), text.size());
+            return d;
+        });
+        doc = MemoryOf([](const std::string& text) { return Service()->SO(text); });
+    }
+    state.counters["rapidjson_bytes"] = rapid;
+    state.counters["document_bytes"] = doc;
+}
+
+const std::string& StrictText() {
+    static const std::string text = CompanyList(kCompanies, false);
+    return text;
+}
+
+// The strict text with one unquoted member name in the last company.
+const std::string& UnquotedNearTheEnd() {
+    static const std::string text = [] {
+        std::string t = StrictText();
+        size_t at = t.rfind("\"sfyx\"");
+        t.replace(at, 6, "sfyx");
+        return t;
+    }();
+    return text;
+}
+
+BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RapidJsonParse(benchmark::State& state) {
+    const std::string& text = StrictText();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<rapidjson::Document>();
+        state.ResumeTiming();
+        doc->Parse(text.c_str(), text.size());
+        benchmark::DoNotOptimize(doc.get());
+        state.PauseTiming();
+        if (doc->HasParseError()) state.SkipWithError("RapidJSON could not parse the text");
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_RapidJsonParse)->Unit(benchmark::kMillisecond);
+
+void BM_RapidJsonFree(benchmark::State& state) {
+    const std::string& text = StrictText();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<rapidjson::Document>();
+        doc->Parse(text.c_str(), text.size());
+        state.ResumeTiming();
+        doc.reset();
+    }
+}
+BENCHMARK(BM_RapidJsonFree)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Parsing alone (the document is freed outside the timing).
+void BM_DocumentParse(benchmark::State& state, const std::string* text) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        state.ResumeTiming();
+        rtl::ComPtr<ISuperObject> o = Service()->SO(*text);
+        benchmark::DoNotOptimize(o.get());
+        state.PauseTiming();
+        if (!o) state.SkipWithError("the text was not read");
+        o.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text->size()));
+}
+BENCHMARK_CAPTURE(BM_DocumentParse, strict, &StrictText())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DocumentParse, unquoted_near_end, &UnquotedNearTheEnd())->Unit(benchmark::kMillisecond);
+
+void BM_DocumentFree(benchmark::State& state) {
+    const std::string& text = StrictText();
+    for (auto _ : state) {
+        state.PauseTiming();
+        rtl::ComPtr<ISuperObject> o = Service()->SO(text);
+        rtl::ComPtr<ISuperArray> details = o->A("details");  // a view held while the root goes
+        o.reset();
+        state.ResumeTiming();
+        details.reset();
+    }
+}
+BENCHMARK(BM_DocumentFree)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ParseCompanyList(benchmark::State& state) {
     const std::string text = CompanyList(static_cast<int>(state.range(0)), false);
@@ -87,6 +231,64 @@ void BM_ReadEveryCompany(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadEveryCompany)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Keeps the time and counters of every run for the ratios.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        // With repetitions the median stands for the benchmark.
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type != Run::RT_Iteration && !median) continue;
+            const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+            if (!median && medians.count(name)) continue;
+            if (median) medians.insert(name);
+            Result& x = results[name];
+            x.ms = r.GetAdjustedRealTime();
+            for (const auto& [k, c] : r.counters) x.counters[k] = c.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    struct Result {
+        double ms = 0;
+        std::map<std::string, double> counters;
+    };
+    std::map<std::string, Result> results;
+    std::set<std::string> medians;
+};
+
+void Ratio(const char* what, double value, double anchor, const char* unit, double goal, double scale = 1) {
+    if (anchor <= 0 || value <= 0) {
+        std::printf("%-40s not measured\n", what);
+        return;
+    }
+    const double r = value / anchor * scale;
+    std::printf("%-40s %8.3f %s (goal at most %g) %s\n", what, r, unit, goal, r <= goal ? "ok" : "OVER");
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    const auto& r = collector.results;
+    auto get = [&](const std::string& name) {
+        auto it = r.find(name);
+        return it == r.end() ? Collector::Result{} : it->second;
+    };
+    const auto anchor = get("BM_RapidJsonParse");
+    std::printf("\nMemory: RapidJSON %.1f MB, the document %.1f MB\n", get("BM_Memory").counters["rapidjson_bytes"] / 1e6,
+                get("BM_Memory").counters["document_bytes"] / 1e6);
+    std::printf("\nRatios to RapidJSON's strict Document::Parse on the same %d companies, this run:\n", kCompanies);
+    Ratio("parse", get("BM_DocumentParse/strict").ms, anchor.ms, "x RapidJSON", 1.2);
+    Ratio("free (of the document's own parse)", get("BM_DocumentFree").ms, get("BM_DocumentParse/strict").ms,
+          "% of parse", 5, 100);
+    auto memory = get("BM_Memory").counters;
+    Ratio("memory", memory["document_bytes"], memory["rapidjson_bytes"], "x RapidJSON", 1.5);
+    Ratio("one unquoted key near the end", get("BM_DocumentParse/unquoted_near_end").ms, anchor.ms, "x RapidJSON", 1.2);
+    std::printf("(RapidJSON frees its document in %.3f ms)\n", get("BM_RapidJsonFree").ms);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,9 @@
 // JSON values of the service library: the lenient reader, typed reads by
 // path, ordered members, shared values and the strict writer.
 
+#include <cmath>
+#include <cstdlib>
+
 #include <servicelib/SuperObject.h>
 
 #include "ServiceLibLoader.h"
@@ -196,6 +199,209 @@ TEST_F(SuperObjectTest, WritesByPathCreateObjectsAndRefuseImpossiblePaths) {
     EXPECT_EQ(o->S("list[0]"), "appended");
     ComPtr<ISuperObject> arr = Parse("[{\"name\":\"n0\"}]");
     EXPECT_EQ(arr->S("[0].name"), "n0");
+}
+
+TEST_F(SuperObjectTest, NumbersReadAsACorrectStrtodGivesThem) {
+    // Zero with an exponent, long decimals, values near the limits and
+    // integers too long for 64 bits.
+    for (const char* text : {"0e-30", "-0e100", "0E+50", "0e308", "0.0e-5", "-0.0",
+                             "0.1000000000000000055511151231257827", "3.141592653589793238462643383279502884197",
+                             "2.2250738585072011e-308", "4.9406564584124654e-324", "1.7976931348623157e308",
+                             "123456789012345678901234567890", "-9223372036854775809", "1e-400", "7.038531e-26",
+                             "0.30000000000000004440892098500626161694526672363281250"}) {
+        ComPtr<ISuperObject> o = Parse(std::string("{\"amount\":") + text + "}");
+        ASSERT_TRUE(o) << text;
+        const double want = std::strtod(text, nullptr);
+        const double got = o->D("amount");
+        EXPECT_EQ(got, want) << text;
+        EXPECT_EQ(std::signbit(got), std::signbit(want)) << text;
+        EXPECT_EQ(Parse(o->AsJSon())->D("amount"), want) << text << " after a round trip";
+    }
+    struct Case {
+        const char* text;
+        TSuperType type;
+        const char* json;
+    } cases[] = {
+        {"[9223372036854775807]", TSuperType::stInt, "[9223372036854775807]"},
+        {"[-9223372036854775808]", TSuperType::stInt, "[-9223372036854775808]"},
+        {"[123456789012345678]", TSuperType::stInt, "[123456789012345678]"},
+        {"[1e21]", TSuperType::stDouble, "[1e21]"},
+        {"[1e20]", TSuperType::stDouble, "[100000000000000000000.0]"},
+        {"[0.000001]", TSuperType::stDouble, "[0.000001]"},
+        {"[1.5e-7]", TSuperType::stDouble, "[1.5e-7]"},
+        {"[-0e100]", TSuperType::stDouble, "[-0.0]"},
+        {"[1234.56]", TSuperType::stDouble, "[1234.56]"},
+    };
+    for (const auto& c : cases) {
+        ComPtr<ISuperArray> a = so->SA(c.text);
+        ASSERT_TRUE(a) << c.text;
+        EXPECT_EQ(a->O(0)->DataType(), c.type) << c.text;
+        EXPECT_EQ(a->AsJSon(), c.json) << c.text;
+    }
+}
+
+TEST_F(SuperObjectTest, ANumberOutOfRangeIsAnErrorNotZero) {
+    for (const char* text : {"1e400", "[-1e400]", "{\"amount\":1.8e308}", "{amount: 123e99999}"}) {
+        EXPECT_FALSE(so->SO(text)) << text;
+        EXPECT_NE(so->LastError().find("超出范围"), std::string::npos) << text << ": " << so->LastError();
+    }
+}
+
+TEST_F(SuperObjectTest, InvalidUtf8IsRefusedByTheReaderAndBothWriters) {
+    const std::string bad[] = {
+        "\xE4\xB8",          // a cut three-byte character at the end
+        "a\xE4\xB8",         // the same behind ASCII
+        "\xFF",              // not a UTF-8 byte
+        "\x80 x",            // a stray continuation byte
+        "\xC0\x80",          // an overlong NUL
+        "\xED\xA0\x80",      // a surrogate
+        "\xF4\x90\x80\x80",  // past U+10FFFF
+        "\xD6\xD0\xCE\xC4",  // GBK text
+    };
+    for (const std::string& b : bad) {
+        EXPECT_FALSE(so->SO("{\"k\":\"" + b + "\"}")) << b;
+        EXPECT_NE(so->LastError().find("UTF-8"), std::string::npos) << so->LastError();
+        EXPECT_FALSE(so->SO("{k" + b + ":1}")) << b;
+
+        ComPtr<ISuperObject> o = so->NewObject();
+        o->SetS("t", b);
+        EXPECT_EQ(o->S("t"), b);  // kept as stored
+        for (bool escape : {false, true}) {
+            try {
+                std::string json = o->AsJSon(false, escape);
+                ADD_FAILURE() << "written as " << json;
+            } catch (const std::exception& e) {
+                EXPECT_NE(std::string(e.what()).find("UTF-8"), std::string::npos) << e.what();
+            }
+        }
+    }
+    // Valid text at the very end of a value is written in full.
+    ComPtr<ISuperObject> o = so->NewObject();
+    o->SetS("t", "\xE4\xB8\xAD");
+    EXPECT_EQ(o->AsJSon(false, true), R"({"t":"\u4E2D"})");
+    EXPECT_EQ(o->AsJSon(), "{\"t\":\"\xE4\xB8\xAD\"}");
+}
+
+TEST_F(SuperObjectTest, TruncatedTextGivesAClearError) {
+    const std::string full = R"({"details":[{"qyid":1,"qymc":"南宁","memo":"a\"b\u4e2d","ok":true,"n":null}]})";
+    for (size_t cut = 0; cut < full.size(); ++cut) {
+        EXPECT_FALSE(so->SO(full.substr(0, cut))) << cut;
+        EXPECT_NE(so->LastError().find("JSON格式错误"), std::string::npos) << cut;
+    }
+    EXPECT_TRUE(so->SO(full));
+}
+
+TEST_F(SuperObjectTest, DepthIsBoundWhereValuesAreStored) {
+    // Through one long path.
+    std::string path = "a";
+    for (int k = 0; k < 100000; ++k) path += ".a";
+    ComPtr<ISuperObject> o = so->NewObject();
+    EXPECT_THROW(o->SetS(path, "x"), std::exception);
+
+    // Through a chain of objects stored one inside the next, built from the
+    // top and from the bottom.
+    ComPtr<ISuperObject> top = so->NewObject();
+    ComPtr<ISuperObject> cur = top;
+    int stored = 0;
+    for (int k = 0; k < 100000; ++k) {
+        ComPtr<ISuperObject> next = so->NewObject();
+        try {
+            cur->SetO("a", next.get());
+        } catch (const std::exception&) {
+            break;
+        }
+        ++stored;
+        cur = next;
+    }
+    EXPECT_LT(stored, 1000);
+    ComPtr<ISuperObject> bottom = so->NewObject();
+    stored = 0;
+    for (int k = 0; k < 100000; ++k) {
+        ComPtr<ISuperObject> parent = so->NewObject();
+        try {
+            parent->SetO("a", bottom.get());
+        } catch (const std::exception&) {
+            break;
+        }
+        ++stored;
+        bottom = parent;
+    }
+    EXPECT_LT(stored, 1000);
+    // A deep value cannot be lowered under another deep one.
+    EXPECT_THROW(top->SetO("b", bottom.get()), std::exception);
+    ComPtr<ISuperArray> arr = so->NewArray();
+    EXPECT_THROW(cur->SetO("c", bottom.get()), std::exception);
+    // What was stored writes, copies and is searched (for a loop) without trouble.
+    for (ISuperObject* v : {top.get(), bottom.get()}) {
+        EXPECT_FALSE(v->AsJSon().empty());
+        EXPECT_EQ(v->Clone()->AsJSon(), v->AsJSon());
+        EXPECT_THROW(arr->Add(v), std::exception);  // one level more than allowed
+        EXPECT_THROW(v->O("a.a.a")->SetO("loop", v), std::exception);
+    }
+}
+
+TEST_F(SuperObjectTest, ADocumentLivesWhileAnyOfItsInterfacesDoes) {
+    ComPtr<ISuperObject> name, list;
+    ComPtr<ISuperArray> items;
+    {
+        ComPtr<ISuperObject> root = Parse(R"({"a":{"b":{"name":"一个足够长而不放在值里的名字"}},"list":[1,"two",{"x":3}]})");
+        name = root->O("a.b.name");
+        items = root->A("list");
+        list = root->O("list[2]");
+    }
+    EXPECT_EQ(name->AsString(), "一个足够长而不放在值里的名字");
+    EXPECT_EQ(items->S(1), "two");
+    list->SetS("y", "a new member that grows the object's table");
+    EXPECT_EQ(items->O(2)->S("y"), "a new member that grows the object's table");
+    for (int k = 0; k < 100; ++k) items->AddI(k);  // the array's items move as it grows
+    EXPECT_EQ(items->Length(), 103);
+    EXPECT_EQ(list->S("x"), "3");
+
+    // A value of one document stored in another lives on with it, shared.
+    ComPtr<ISuperObject> holder = so->NewObject();
+    {
+        ComPtr<ISuperObject> other = Parse(R"({"inner":{"text":"from another document"}})");
+        holder->SetO("moved", other->O("inner").get());
+        other->SetS("inner.later", "shared");
+    }
+    items.reset();
+    name.reset();
+    EXPECT_EQ(holder->S("moved.text"), "from another document");
+    EXPECT_EQ(holder->S("moved.later"), "shared");
+    list->SetO("holder", holder.get());  // joins both documents the other way round
+    holder.reset();
+    EXPECT_EQ(list->S("holder.moved.later"), "shared");
+}
+
+TEST_F(SuperObjectTest, DuplicateNamesInLargeObjectsKeepTheFirstPlaceAndTheLastValue) {
+    std::string text = "{";
+    for (int k = 0; k < 60; ++k) text += "\"k" + std::to_string(k) + "\":" + std::to_string(k) + ",";
+    text += "k5:500, \"k59\": 5900, k0: \"zero\"}";
+    ComPtr<ISuperObject> o = Parse(text);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->Count(), 60);
+    EXPECT_EQ(o->NameAt(0), "k0");
+    EXPECT_EQ(o->S("k0"), "zero");
+    EXPECT_EQ(o->I("k5"), 500);
+    EXPECT_EQ(o->NameAt(5), "k5");
+    EXPECT_EQ(o->I("k59"), 5900);
+    EXPECT_EQ(o->NameAt(59), "k59");
+    // Writes after a look-up (through the member index) stay unique too.
+    o->SetI("k30", 3000);
+    o->SetI("new", 1);
+    EXPECT_TRUE(o->Delete("k1"));
+    o->SetI("k2", 200);
+    EXPECT_EQ(o->Count(), 60);
+    EXPECT_EQ(o->I("k30"), 3000);
+    EXPECT_EQ(o->I("k2"), 200);
+    EXPECT_EQ(o->I("new"), 1);
+    EXPECT_FALSE(o->Exists("k1"));
+    EXPECT_EQ(Parse(o->AsJSon())->Count(), 60);
+}
+
+TEST_F(SuperObjectTest, IndentedTextHasOneMemberOrElementPerLine) {
+    ComPtr<ISuperObject> o = Parse(R"({"a":[1,{}],"b":[],"c":{"d":"e"}})");
+    EXPECT_EQ(o->AsJSon(true), "{\n  \"a\": [\n    1,\n    {}\n  ],\n  \"b\": [],\n  \"c\": {\n    \"d\": \"e\"\n  }\n}");
 }
 
 }  // namespace

@@ -273,25 +273,25 @@ bool ConfigTarget::LoadConfig(const std::string& folder, const char* text, size_
     std::string dir = WithSlash(folder.empty() ? domain_->BasePath() : folder);
     Config& c = domain_->mutableConfig();
     c.folder = dir;
-    if (json::Node* p = root->Member("provider"); p && p->DataType() == TSuperType::stString && !p->stringValue().empty())
+    if (json::NodePtr p = root->Member("provider"); p && p->DataType() == TSuperType::stString && !p->stringValue().empty())
         c.provider = ResolveLibPath(dir, p->stringValue());
-    if (json::Node* p = root->Member("database"); p && p->DataType() == TSuperType::stString)
+    if (json::NodePtr p = root->Member("database"); p && p->DataType() == TSuperType::stString)
         c.database = ResolveLibPath(dir, p->stringValue());
-    if (json::Node* p = root->Member("databaseKey"); p && p->DataType() == TSuperType::stString)
+    if (json::NodePtr p = root->Member("databaseKey"); p && p->DataType() == TSuperType::stString)
         c.databaseKey = p->stringValue();
-    if (json::Node* s = root->Member("services")) {
+    if (json::NodePtr s = root->Member("services")) {
         if (s->DataType() != TSuperType::stArray) {
             error_ = "服务配置的services不是数组";
             return false;
         }
         for (const auto& e : s->items()) {
-            json::Node* url = e->Member("url");
+            json::NodePtr url = e->Member("url");
             if (!url || url->DataType() != TSuperType::stString || url->stringValue().empty()) {
                 error_ = "服务配置的services中有缺少url的项";
                 return false;
             }
             ServiceEntry entry;
-            if (json::Node* lib = e->Member("library"); lib && lib->DataType() == TSuperType::stString &&
+            if (json::NodePtr lib = e->Member("library"); lib && lib->DataType() == TSuperType::stString &&
                                                          !lib->stringValue().empty())
                 entry.library = ResolveLibPath(dir, lib->stringValue());
             c.services[rtl::LowerCase(url->stringValue())] = entry;

@@ -466,7 +466,7 @@ public:
     int GetCompanyInfo(const std::string& taxNo, std::string& info) override {
         std::lock_guard g(CompanyLock());
         json::NodePtr db = Load();
-        json::Node* list = db->Member("companies");
+        json::NodePtr list = db->Member("companies");
         for (const auto& c : list->items())
             if (rtl::SameText(c->S("nsrsbh"), rtl::Trim(taxNo))) {
                 info = c->AsJSon();
@@ -488,7 +488,7 @@ public:
         if (!c || c->DataType() != TSuperType::stObject || rtl::Trim(c->S("nsrsbh")).empty()) return false;
         std::lock_guard g(CompanyLock());
         json::NodePtr db = Load();
-        json::Node* list = db->Member("companies");
+        json::NodePtr list = db->Member("companies");
         std::string tax = rtl::Trim(c->S("nsrsbh"));
         c->SetS("nsrsbh", tax);
         int at = -1;
@@ -501,7 +501,7 @@ public:
     bool DeleteCompany(const std::string& taxNo) override {
         std::lock_guard g(CompanyLock());
         json::NodePtr db = Load();
-        json::Node* list = db->Member("companies");
+        json::NodePtr list = db->Member("companies");
         for (int k = 0; k < list->Length(); ++k)
             if (rtl::SameText(list->Item(k)->S("nsrsbh"), rtl::Trim(taxNo))) {
                 list->Delete(k);
@@ -540,7 +540,7 @@ public:
     std::string PassPassword(const std::string& taxNo) override {
         std::lock_guard g(CompanyLock());
         json::NodePtr db = Load();
-        json::Node* p = db->Member("passwords")->Member(rtl::Trim(taxNo));
+        json::NodePtr p = db->Member("passwords")->Member(rtl::Trim(taxNo));
         if (!p) return {};
         try {
             std::string raw = UnBase64Url(p->stringValue());

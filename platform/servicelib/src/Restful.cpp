@@ -40,11 +40,11 @@ void MaskNode(json::Node* n) {
         }
     } else if (n->DataType() == TSuperType::stArray) {
         for (int k = 0; k < n->Length(); ++k) {
-            json::Node* v = n->Item(k);
+            json::NodePtr v = n->Item(k);
             if (v->DataType() == TSuperType::stString)
                 n->Put(k, json::Node::NewString(MaskTextValue(v->stringValue())).get());
             else
-                MaskNode(v);
+                MaskNode(v.get());
         }
     }
 }
@@ -103,7 +103,7 @@ public:
     int32_t ErrorCode() override { return static_cast<int32_t>(reply_->I("code")); }
     std::string ErrorText() override { return reply_->S("message"); }
     bool HasData() override {
-        json::Node* d = reply_->Member("data");
+        json::NodePtr d = reply_->Member("data");
         if (!d) return false;
         switch (d->DataType()) {
         case TSuperType::stNull: return false;
@@ -113,12 +113,12 @@ public:
         default: return true;
         }
     }
-    rtl::ComPtr<ISuperObject> Data() override { return rtl::ComPtr<ISuperObject>(reply_->Member("data")); }
-    std::string DataText() override { return json::Node::TextOf(reply_->Member("data")); }
+    rtl::ComPtr<ISuperObject> Data() override { return rtl::ComPtr<ISuperObject>(reply_->Member("data").get()); }
+    std::string DataText() override { return json::Node::TextOf(reply_->Member("data").get()); }
     std::string Value(const std::string& name) override {
-        if (json::Node* v = reply_->Member(name)) return json::Node::TextOf(v);
-        if (json::Node* d = reply_->Member("data"))
-            if (json::Node* v = d->Member(name)) return json::Node::TextOf(v);
+        if (json::NodePtr v = reply_->Member(name)) return json::Node::TextOf(v.get());
+        if (json::NodePtr d = reply_->Member("data"))
+            if (json::NodePtr v = d->Member(name)) return json::Node::TextOf(v.get());
         return {};
     }
     rtl::ComPtr<ISuperObject> Reply() override { return rtl::ComPtr<ISuperObject>(reply_.get()); }

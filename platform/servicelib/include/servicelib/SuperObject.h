@@ -13,10 +13,19 @@
 // stored inside itself) throws rtl::Exception and changes nothing.
 // Values are not locked: use one value from one thread at a time.
 //
+// A value belongs to a document: parsing gives one, NewObject/NewArray/
+// NewString a new one. The document lives as long as any interface of it
+// does; storing a value of one document in another joins the two.
+// Containers nest at most 512 deep: the reader refuses deeper text and a
+// write that would store a value deeper throws rtl::Exception.
+//
 // The reader is lenient: besides strict JSON it accepts unquoted member names
 // ({fields:[{name: "sh"}]}), single-quoted strings, a trailing comma and
-// comments. The writer is strict: it always escapes quotes, backslashes and
-// control characters; non-ASCII text stays UTF-8 unless asked to escape it.
+// comments, all in one pass. Text must be UTF-8; numbers read as a correct
+// strtod reads them, and a number too large for a double is an error. The
+// writer is strict: it always escapes quotes, backslashes and control
+// characters; non-ASCII text stays UTF-8 unless asked to escape it; a string
+// that is not UTF-8 cannot be written (AsJSon throws rtl::Exception).
 
 #include <cstdint>
 #include <string>

@@ -7,6 +7,10 @@
 #include <xphollin/XPHollin.h>
 
 #include "controls/f_CustomDlgNew.h"
+#include "controls/f_Pbar.h"
+#include "controls/f_ProgressBar.h"
+#include "controls/f_SaveDlg.h"
+#include "controls/f_Showbar.h"
 
 namespace {
 
@@ -29,6 +33,49 @@ gallery::Register dialogBase("dialog-base", [](const std::string& png) {
     ok->SetColor(RGB(0x2E, 0x7D, 0xD1));
     gallery::UseFont(*ok, -13, vcl::clWhite);
     ok->SetBounds(410, 10, 90, 30);
+    gallery::Grab(*dlg, png);
+});
+
+gallery::Register pbar("progress-pbar", [](const std::string& png) {
+    TProcBar bar("批量删除代理关系", "正在删除代理关系，请稍候……");
+    bar.Start(100);
+    bar.Update("北京星河商贸有限公司", 40);
+    gallery::Grab(*bar.Form(), png);
+});
+
+gallery::Register progressBar("progress-bar", [](const std::string& png) {
+    vcl::Owned<TfrmProgressBar> f(Tfrm_CustomDlgNew::Create<TfrmProgressBar>(nullptr, "正在备份企业数据", 50));
+    f->SetPosition(32, "正在备份：上海明远科技有限公司（32/50）");
+    f->lbpromt->SetCaption("备份完成后将自动关闭本窗口");
+    gallery::Grab(*f, png);
+});
+
+gallery::Register progressBarEx("progress-bar-ex", [](const std::string& png) {
+    vcl::Owned<TfrmProgressBarEx> f(Tfrm_CustomDlgNew::Create<TfrmProgressBarEx>(nullptr, 100, "生成报表"));
+    f->SetMax2(100);
+    f->lblLabel1->SetCaption("正在提取财务数据");
+    f->lblLabel2->SetCaption("正在生成财务报表");
+    f->Update(0, 100, "");
+    f->Update(1, 45, "资产负债表、利润表生成中……");
+    gallery::Grab(*f, png);
+});
+
+gallery::Register showbar("progress-showbar", [](const std::string& png) {
+    TShowBar bar("零申报", "正在批量生成零申报报表");
+    bar.Start(5, std::vector<std::string>{"北京星河商贸有限公司", "上海明远科技有限公司", "广州南粤食品有限公司",
+                                          "深圳前海数据服务有限公司", "杭州西湖文化传媒有限公司"});
+    bar.Update("北京星河商贸有限公司", "", "", 1);
+    bar.Update("上海明远科技有限公司", "成功", "", 2);
+    bar.Update("广州南粤食品有限公司", "失败：未获取到申报期", "", 3);
+    gallery::Grab(*bar.Form(), png);
+});
+
+gallery::Register saveDlg("dialog-save-result", [](const std::string& png) {
+    vcl::Owned<Tfrm_SaveDlg> dlg(Tfrm_CustomDlgNew::Create<Tfrm_SaveDlg>(nullptr));
+    dlg->Memo->SetText(
+        "批量申报结果：\r\n1. 北京星河商贸有限公司  增值税  申报成功\r\n2. 上海明远科技有限公司  增值税  申报成功\r\n"
+        "3. 广州南粤食品有限公司  企业所得税  申报失败：申报期未到\r\n共 3 户，成功 2 户，失败 1 户。");
+    for (auto* b : {dlg->ModalSpeedButton1, dlg->btnOk, dlg->btnCancel}) gallery::UseFont(*b, -13);
     gallery::Grab(*dlg, png);
 });
 

@@ -5,6 +5,7 @@
 #include "frame/DebugLog.h"
 #include "frame/ModuleServices.h"
 #include "frame/f_MainViewEntry.h"
+#include "frame/f_TaxBackupInfo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -170,4 +171,11 @@ KS_EXPORT void ExcuteHeronEvent(const char* params) {
         frame::ExcuteHeronEvent(text);
         return 0;
     });
+}
+
+// ---- local data ----
+
+// Starts the one-step data backup and restore tool (two further arguments unused).
+KS_EXPORT bool ShowDataBackupForm(win::HWND hostWindow, intptr_t /*reserved1*/, intptr_t /*reserved2*/) {
+    return RunExport("ShowDataBackupForm", false, [&] { return frame::ShowDataBackupForm(hostWindow); });
 }

@@ -4,8 +4,8 @@
 // the application folder holds the SQLite engine ("wxsqlite3.dll"), the
 // crypto library and the company-manager library as the installation does.
 // One application folder for the whole test program (the service domains
-// are registered once per module life); the back end is reset before each
-// test.
+// are registered once per module life): made by the first suite, removed
+// after the last test. The back end is reset before each test.
 
 #include <gtest/gtest.h>
 
@@ -42,6 +42,7 @@ inline void LinkBuilt(const std::string& from, const std::string& to) {
 class LocalData : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
+        if (host_) return;
         host_ = new TestHost();
         win::SetRegistryFile(host_->AppPath() + "registry.ini");
         const std::string sub = host_->SubAppPath();
@@ -61,7 +62,9 @@ public:
         ASSERT_TRUE(frame::LoadServiceLib(sub + "libServiceLib.so"));
         ASSERT_EQ(frame::InitDomains(), 0);
     }
-    static void TearDownTestSuite() {
+    // After the last test of the program (LocalDataCleanup).
+    static void TearDownAll() {
+        if (!host_) return;
         frame::ModuleUnload();
         backend::Close();
         win::SetRegistryFile("");
@@ -100,5 +103,11 @@ protected:
 };
 
 inline TestHost* LocalData::host_ = nullptr;
+
+class LocalDataCleanup : public ::testing::Environment {
+public:
+    void TearDown() override { LocalData::TearDownAll(); }
+};
+inline ::testing::Environment* const kLocalDataCleanup = ::testing::AddGlobalTestEnvironment(new LocalDataCleanup);
 
 }  // namespace kstest

@@ -92,7 +92,9 @@ void MakeCompanyFile(const std::string& file, const std::string& qysh, const std
         sqlite3_close(db);
         return;
     }
+    // demo data, made in one step without waiting for the disk
     sqlite3_exec(db,
+                 "PRAGMA synchronous=OFF; BEGIN;"
                  "CREATE TABLE IF NOT EXISTS sbxx (ssq TEXT, sbzlmc TEXT, sbse TEXT, sbzt TEXT);"
                  "CREATE TABLE IF NOT EXISTS qyxx (qysh TEXT, qymc TEXT); DELETE FROM qyxx;"
                  "INSERT INTO sbxx VALUES ('202511', '增值税及附加税费申报', '1250.00', '申报成功');"
@@ -106,6 +108,7 @@ void MakeCompanyFile(const std::string& file, const std::string& qysh, const std
         sqlite3_step(st);
     }
     sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
 

@@ -16,6 +16,8 @@
 #include "company/f_DataSafeSetPhone.h"
 #include "company/f_Register.h"
 #include "company/f_frmChangeCompany.h"
+#include "controls/BalloonPopup.h"
+#include "controls/ProgressCake.h"
 #include "controls/f_KSBaseForm.h"
 #include "frame/DebugLog.h"
 #include "frame/FileDES.h"
@@ -233,6 +235,10 @@ void ModuleUnload() {
     } catch (...) {
     }
     // Forms can be freed only while the application object exists.
+    if (QCoreApplication::instance()) {
+        controls::FreeProgressCake();
+        controls::FreeBalloonPopup();
+    }
     if (gForms && QCoreApplication::instance()) {
         gForms->FreeAll();
         vcl::FreeAndNil(gForms);

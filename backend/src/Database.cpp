@@ -50,6 +50,11 @@ void Database::Open(const std::string& path, const std::string& key) {
     path_ = path;
     key_ = key;
     sqlite3_busy_timeout(db_, 2000);
+    // A write-ahead log without a sync on every commit: a start or a stop
+    // costs no full journal flush. Commits survive the process; a clean stop
+    // checkpoints the log into the database file and syncs it (CloseHandle).
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=NORMAL");
     Exec("CREATE TABLE IF NOT EXISTS app_state (key TEXT PRIMARY KEY, value TEXT)");
     Exec("CREATE TABLE IF NOT EXISTS agency (id INTEGER PRIMARY KEY CHECK (id = 1), registered INTEGER NOT NULL,"
          " dljgdm TEXT, dljgmc TEXT, nsrsbh TEXT, lxr TEXT, lxdh TEXT, dz TEXT, zcrq TEXT)");
@@ -60,10 +65,16 @@ void Database::Open(const std::string& path, const std::string& key) {
     SeedLocalData(*this);
 }
 
-void Database::Release() {
-    if (db_) sqlite3_close(db_);
+void Database::CloseHandle() {
+    if (!db_) return;
+    // Everything of the log into the database file, synced, and the log
+    // emptied, so that the file alone holds the data (copies, backups).
+    sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
     db_ = nullptr;
 }
+
+void Database::Release() { CloseHandle(); }
 
 std::string Database::Folder() const {
     return path_.empty() ? std::string() : fs::path(path_).parent_path().string() + "/";
@@ -87,8 +98,7 @@ void Database::Seed() {
 }
 
 void Database::Close() {
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
+    CloseHandle();
     path_.clear();
     key_.clear();
 }

@@ -1,5 +1,10 @@
 // Handlers of the demo back end, one per URL name.
 
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <random>
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -26,7 +31,7 @@ Reply KestraApp(const Call& c) {
     if (c.verb == "GET" && type == "0") {
         app.started = true;
         app.exiting = false;
-        Db().Exec("INSERT OR REPLACE INTO app_state (key, value) VALUES ('lastStart', datetime('now'))");
+        app.startedAt = Db().Value("SELECT datetime('now')");
         return Reply::Ok();
     }
     if (c.verb == "GET" && type == "1") {
@@ -61,7 +66,18 @@ Reply KestraApp(const Call& c) {
     if (c.verb == "DELETE") {
         app.started = false;
         app.mainViewStarted = false;
-        Db().Exec("INSERT OR REPLACE INTO app_state (key, value) VALUES ('lastStop', datetime('now'))");
+        // The session's start and stop in one transaction.
+        Db().Exec("BEGIN");
+        try {
+            if (!app.startedAt.empty())
+                Db().Exec("INSERT OR REPLACE INTO app_state (key, value) VALUES ('lastStart', ?)", {app.startedAt});
+            Db().Exec("INSERT OR REPLACE INTO app_state (key, value) VALUES ('lastStop', datetime('now'))");
+            Db().Exec("COMMIT");
+        } catch (...) {
+            Db().Exec("ROLLBACK");
+            throw;
+        }
+        app.startedAt.clear();
         return Reply::Ok();
     }
     return Reply::Fail("应用服务不支持此操作：" + c.verb + " type=" + type);
@@ -114,10 +130,78 @@ std::string Member(const rapidjson::Value& o, const char* key) {
     return {};
 }
 
+// ---- verification codes ----------------------------------------------------------------
+// A code is issued for one mobile number, holds for kCodeSeconds and serves
+// one save; a save with a code must bring the one issued for its number.
+
+constexpr int kCodeSeconds = 120;
+
+struct IssuedCode {
+    std::string code;
+    std::chrono::steady_clock::time_point until;
+};
+
+std::mutex& CodesLock() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, IssuedCode>& Codes() {
+    static std::map<std::string, IssuedCode> codes;
+    return codes;
+}
+
+bool IsMobileNumber(const std::string& s) {
+    if (s.size() != 11 || s[0] != '1') return false;
+    for (char ch : s)
+        if (ch < '0' || ch > '9') return false;
+    return true;
+}
+
+std::string NewCode() {
+    static std::mutex m;
+    static std::mt19937 gen{std::random_device{}()};
+    std::lock_guard g(m);
+    return std::to_string(std::uniform_int_distribution<int>(100000, 999999)(gen));
+}
+
+// Issues a new code for the number (replacing an earlier one). The demo has
+// no SMS gateway: the reply carries the code and its validity in seconds.
+Reply IssueCode(const std::string& mobile) {
+    if (!IsMobileNumber(mobile)) return Reply::Fail("手机号码不正确");
+    IssuedCode issued{NewCode(), std::chrono::steady_clock::now() + std::chrono::seconds(kCodeSeconds)};
+    {
+        std::lock_guard g(CodesLock());
+        Codes()[mobile] = issued;
+    }
+    rapidjson::StringBuffer b;
+    Writer w(b);
+    w.StartObject();
+    Str(w, "ValidateCode", issued.code);
+    w.Key("ValidateTime");
+    w.Int(kCodeSeconds);
+    w.EndObject();
+    return Reply::Ok(b.GetString());
+}
+
+// Takes the code issued for the number when it matches: "" then, else why not.
+std::string TakeCode(const std::string& mobile, const std::string& code) {
+    std::lock_guard g(CodesLock());
+    auto it = Codes().find(mobile);
+    if (it == Codes().end()) return "请先获取验证码";
+    if (std::chrono::steady_clock::now() > it->second.until) {
+        Codes().erase(it);
+        return "验证码已过期，请重新获取";
+    }
+    if (it->second.code != code) return "验证码错误";
+    Codes().erase(it);
+    return {};
+}
+
 Reply AgencyInfo(const Call& c) {
     std::string type = c.Type();
     if (c.verb != "GET") return Reply::Fail("代理机构服务不支持此操作：" + c.verb);
     if (type.empty()) return Reply::Ok(AgencyJson());
+    if (rtl::SameText(type, "yzm")) return IssueCode(rtl::Trim(c.Pair("mobile")));
     if (rtl::SameText(type, "bsy")) {
         if (!c.HasPair("bsyinfo")) return Reply::Ok(BsyJson());
         rapidjson::Document d;
@@ -129,7 +213,12 @@ Reply AgencyInfo(const Call& c) {
         if (name.empty()) return Reply::Fail("办税员姓名不能为空");
         if (mobile.empty()) return Reply::Fail("手机号不能为空");
         bool noCode = c.Pair("yzm") == "NO_YZM";
-        if (!noCode && rtl::Trim(Member(d, "validatecode")).empty()) return Reply::Fail("验证码不能为空");
+        if (!noCode) {
+            const std::string code = rtl::Trim(Member(d, "validatecode"));
+            if (code.empty()) return Reply::Fail("验证码不能为空");
+            const std::string refused = TakeCode(mobile, code);
+            if (!refused.empty()) return Reply::Fail(refused);
+        }
         std::string id = Member(d, "id");
         if (id.empty()) id.push_back('1');
         Db().Exec("INSERT OR REPLACE INTO bsy (id, gw, name, address, mobile, phone, email) VALUES (?, ?, ?, ?, ?, ?, ?)",

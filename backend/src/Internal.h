@@ -85,6 +85,8 @@ public:
 
 private:
     void Seed();
+    // Checkpoints the write-ahead log into the file and closes the handle.
+    void CloseHandle();
     sqlite3* db_ = nullptr;
     std::string path_;
     std::string key_;
@@ -99,6 +101,9 @@ struct AppState {
     bool mainViewStarted = false;
     bool exiting = false;
     int reloads = 0;
+    // When the running session started ("yyyy-mm-dd hh:nn:ss" UTC); written
+    // with the stop, so that a start itself writes nothing.
+    std::string startedAt;
 };
 AppState& App();
 

@@ -81,7 +81,9 @@ bool ModuleHost::Load(const std::string& modulePath) {
         return false;
     }
     dlerror();
-    handle_ = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Functions are bound on first call (as the loader does for the program
+    // itself): a start binds only what it runs.
+    handle_ = dlopen(modulePath.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle_) {
         const char* why = dlerror();
         error_ = std::string("the module failed to load: ") + (why ? why : modulePath);

@@ -1,15 +1,18 @@
 // kshost: the host main frame program.
 //
-//   kshost [--app <application folder>] [--tour <output folder>] [--quiet]
+//   kshost [--app <application folder>] [--tour <output folder>] [--first-form] [--quiet]
 //
 // Without --tour it opens the main window: the module's home page is docked
 // in the tab area and the menu "功能" opens the module's functions. With
 // --tour it runs the scripted tour (host/Tour.h) and exits 0 only when every
-// step did what it should. The application folder defaults to "demo-app"
+// step did what it should. With --first-form it starts up to the home page,
+// prints when that was shown (for the start-up benchmark) and stops. The
+// application folder defaults to "demo-app"
 // beside the program's folder (build/bin/kshost -> build/demo-app).
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -37,7 +40,7 @@ namespace fs = std::filesystem;
 namespace {
 
 void Usage() {
-    std::cerr << "usage: kshost [--app <application folder>] [--tour <output folder>] [--quiet]\n";
+    std::cerr << "usage: kshost [--app <application folder>] [--tour <output folder>] [--first-form] [--quiet]\n";
 }
 
 std::string DefaultAppFolder() {
@@ -128,15 +131,47 @@ int RunInteractive(kshost::MainFrame& frame, kshost::ModuleHost& module, const k
     return app.exec();
 }
 
+// Starts as the interactive host does, up to the home page shown in the main
+// window, prints "first-form <steady clock in ns>" (the start-up benchmark
+// reads it), then stops the module cleanly and exits.
+int RunFirstForm(kshost::MainFrame& frame, kshost::ModuleHost& module, const kshost::HostSettings& settings) {
+    std::vector<kshost::NavFunction> navigation;
+    try {
+        navigation = kshost::ReadFunNavigation(settings.AppPath);
+    } catch (const std::exception& e) {
+        frame.Log(std::string("navigation: ") + e.what());
+    }
+    kshost::HostRequests requests(frame, module, settings, navigation);
+    frame.show();
+    const bool ok = module.Load(settings.ModulePath()) && module.InitSubApp(frame.Handle()) &&
+                    module.ShowFrmView(frame.Handle(), nullptr);
+    QCoreApplication::processEvents();
+    if (ok && frame.PageCount() > 0) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf("first-form %lld\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::fflush(stdout);
+    } else {
+        std::cerr << "kshost: no first form: " << module.Error() << "\n";
+    }
+    if (module.Loaded()) {
+        module.FreeMainView();
+        module.FreeDLL();
+    }
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string appFolder;
     std::string tourOut;
     bool quiet = false;
+    bool firstForm = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--app" && i + 1 < argc) appFolder = argv[++i];
+        else if (a == "--first-form") firstForm = true;
         else if (a == "--tour" && i + 1 < argc) tourOut = argv[++i];
         else if (a == "--quiet") quiet = true;
         else if (a == "--help" || a == "-h") {
@@ -175,7 +210,10 @@ int main(int argc, char** argv) {
         kshost::InstallHostBrowser();
 #endif
         kshost::ModuleHost module;
-        rc = tourOut.empty() ? RunInteractive(frame, module, settings, app) : RunTour(frame, module, settings, tourOut);
+        if (firstForm)
+            rc = RunFirstForm(frame, module, settings);
+        else
+            rc = tourOut.empty() ? RunInteractive(frame, module, settings, app) : RunTour(frame, module, settings, tourOut);
         frame.OnClose = nullptr;
         frame.FreeAllForms();
         kshost::FlushEvents();

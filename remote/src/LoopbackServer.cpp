@@ -28,17 +28,24 @@ bool LoopbackServer::Start(std::chrono::seconds lifetime) {
     // The socket listens from here on: a client that connects before the
     // thread accepts waits in the backlog.
     listener_ = std::thread([this] { server_->listen_after_bind(); });
-    // Stop() only ends a server whose loop runs, so wait for the loop.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!server_->is_running() && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (lifetime.count() > 0) {
         watchdog_ = std::thread([this, lifetime] {
             std::unique_lock<std::mutex> lock(mutex_);
-            if (!stopped_.wait_for(lock, lifetime, [this] { return stopping_; })) server_->stop();
+            if (stopped_.wait_for(lock, lifetime, [this] { return stopping_; })) return;
+            lock.unlock();
+            WaitUntilListening();
+            server_->stop();
         });
     }
     return true;
+}
+
+// The server's stop only ends a loop that runs: whoever stops it waits for
+// the loop first (not the start, which returns once the socket listens).
+void LoopbackServer::WaitUntilListening() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_->is_running() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void LoopbackServer::Stop() {
@@ -49,6 +56,7 @@ void LoopbackServer::Stop() {
     stopped_.notify_all();
     if (watchdog_.joinable()) watchdog_.join();
     if (listener_.joinable()) {
+        WaitUntilListening();
         server_->stop();
         listener_.join();
     }

@@ -89,6 +89,29 @@ TEST_F(BackendTest, TheApplicationBackEndAnswersItsWholeLifeCycle) {
     EXPECT_FALSE(bad->ErrorText().empty());
 }
 
+// The database keeps a write-ahead log while the back end runs (no full
+// journal flush per start and stop); a clean stop puts everything into the
+// database file and empties the log, so the file alone holds the data.
+TEST_F(BackendTest, WritesGoThroughALogThatACleanStopFoldsIn) {
+    ASSERT_TRUE(rest->Get(kApp, {"type", "0"})->Succeeded());
+    ASSERT_TRUE(rest->Delete(kApp, {})->Succeeded());
+    EXPECT_TRUE(app.Exists("data/Backend.db-wal")) << "no write-ahead log while running";
+    const int companies = backend::CompanyCount();
+    backend::SeedCompanies(companies + 3);
+    backend::Close();
+    EXPECT_TRUE(!app.Exists("data/Backend.db-wal") || app.ReadFile("data/Backend.db-wal").empty());
+    const std::string file = app.ReadFile("data/Backend.db");
+    EXPECT_EQ(file.substr(0, 16), std::string("SQLite format 3\0", 16));
+    // WAL mode is recorded in the file's header (read and write versions 2).
+    EXPECT_EQ(file[18], 2);
+    EXPECT_EQ(file[19], 2);
+    // Everything is there when the file is opened again.
+    Restart();
+    rest = Create<IRestful>("svrlib://servicelib/restful.svr", IID_IRestful);
+    ASSERT_TRUE(rest->Get(kApp, {"type", "0"})->Succeeded());
+    EXPECT_EQ(backend::CompanyCount(), companies + 3);
+}
+
 TEST_F(BackendTest, TheMainViewStartCallsTheNativeHandlersTheModuleRegistered) {
     std::vector<std::string> flagsSeen, ran;
     rest->SetNativeHandlerCallback([&](ISuperObject* flags, INativeHandlerRegistry* reg) {
@@ -148,6 +171,40 @@ TEST_F(BackendTest, TheAgencyRecordAndItsTaxHandler) {
     EXPECT_EQ(saved->DataText(), "");
     EXPECT_FALSE(saved->HasData());
     EXPECT_NE(rest->Get(kAgency, {"type", "bsy"})->DataText().find("黄明"), std::string::npos);
+}
+
+// A save with a verification code goes through only with the code the back
+// end issued for that mobile number, and only once.
+TEST_F(BackendTest, ASaveWithACodeNeedsTheCodeIssuedForItsNumber) {
+    auto issue = [&](const std::string& mobile) {
+        ComPtr<IRestfulResponse> r = rest->Get(kAgency, {"type", "yzm", "mobile", mobile});
+        EXPECT_TRUE(r->Succeeded()) << r->ErrorText();
+        if (!r->Succeeded() || !r->Data()) return std::string();
+        EXPECT_EQ(r->Data()->I("ValidateTime"), 120);
+        return r->Data()->S("ValidateCode");
+    };
+    auto save = [&](const std::string& mobile, const std::string& code) {
+        const std::string info = R"({"id":"1","name":"黄明","mobile":")" + mobile + R"(","validatecode":")" + code + R"("})";
+        ComPtr<IRestfulResponse> r = rest->Get(kAgency, {"type", "bsy", "bsyinfo", info});
+        return r->Succeeded() ? std::string() : r->ErrorText();
+    };
+    EXPECT_EQ(save("13900000000", "123456"), "请先获取验证码");
+    EXPECT_FALSE(rest->Get(kAgency, {"type", "yzm", "mobile", "1390000"})->Succeeded());
+    const std::string code = issue("13900000000");
+    ASSERT_EQ(code.size(), 6u);
+    const std::string other = issue("13800000000");
+    const std::string wrong = code == "999999" ? "100000" : std::to_string(std::stoi(code) + 1);
+    struct Case {
+        const char* what;
+        std::string mobile, code, refusal;
+    } cases[] = {
+        {"a wrong code", "13900000000", wrong, "验证码错误"},
+        {"another number's code", "13900000000", other == code ? wrong : other, "验证码错误"},
+        {"the issued code", "13900000000", code, ""},
+        {"the same code again", "13900000000", code, "请先获取验证码"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(save(c.mobile, c.code), c.refusal) << c.what;
+    EXPECT_EQ(save("13800000000", other), "");
 }
 
 TEST_F(BackendTest, AnswersSetByATestReplaceTheHandlers) {

@@ -1,5 +1,9 @@
 // The file-backed registry.
 
+#include <sys/stat.h>
+
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "support/AppFolder.h"
@@ -96,4 +100,27 @@ TEST_F(RegistryFixture, AnUnreadableFileIsLeftAloneAndWritesFail) {
         EXPECT_NE(e.Message().find("registry.reg"), std::string::npos) << e.Message();
     }
     EXPECT_EQ(app.ReadFile("reg/registry.reg"), junk);
+}
+
+// The file is written only when a value or key really changes: setting a
+// value to what it holds, opening an existing key or deleting nothing leaves
+// the file as it is (the same file, not a rewritten copy).
+TEST_F(RegistryFixture, UnchangedWritesLeaveTheFileAlone) {
+    auto identity = [&] {
+        struct stat st{};
+        EXPECT_EQ(::stat((app.Path() + "reg/registry.reg").c_str(), &st), 0);
+        return std::pair<ino_t, off_t>(st.st_ino, st.st_size);
+    };
+    TRegistry reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKey("Software\\Corvane\\Kestra", true));
+    reg.WriteString("Path", "D:\\a");
+    reg.WriteInteger("Count", 3);
+    const auto written = identity();
+    reg.WriteString("Path", "D:\\a");
+    reg.WriteInteger("Count", 3);
+    EXPECT_TRUE(reg.OpenKey("\\Software\\Corvane\\Kestra", true));
+    EXPECT_FALSE(reg.DeleteValue("Missing"));
+    EXPECT_EQ(identity(), written);
+    reg.WriteInteger("Count", 4);
+    EXPECT_NE(identity().first, written.first);
 }

@@ -203,19 +203,22 @@ private:
     int fd_ = -1;
 };
 
-Store Load(const std::string& file) {
+Store Load(const std::string& file, std::string* text = nullptr) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return {};
     std::stringstream ss;
     ss << in.rdbuf();
-    return Parse(ss.str(), file);
+    std::string bytes = ss.str();
+    Store st = Parse(bytes, file);
+    if (text) *text = std::move(bytes);
+    return st;
 }
 
-void Save(const std::string& file, const Store& st) {
+void Save(const std::string& file, const std::string& text) {
     std::string tmp = file + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << Serialise(st);
+        out << text;
         out.flush();
         if (!out) throw ERegistryException("Cannot write the registry file " + file);
     }
@@ -238,10 +241,14 @@ auto Modify(F f) {
     std::lock_guard<std::mutex> lock(g_fileMutex);
     std::string file = g_override.empty() ? DefaultFile() : g_override;
     FileLock fl(file, true);
-    Store st = Load(file);
+    std::string before;
+    Store st = Load(file, &before);
     if (st.bad) throw ERegistryException(st.error);
     auto r = f(st);
-    Save(file, st);
+    // Written only when something changed: a value set to what it holds, or
+    // a key that exists, leaves the file untouched.
+    const std::string after = Serialise(st);
+    if (after != before && !(before.empty() && st.keys.empty())) Save(file, after);
     return r;
 }
 

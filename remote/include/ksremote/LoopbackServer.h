@@ -46,6 +46,7 @@ public:
     std::string Url(const std::string& path = "") const;
 
 private:
+    void WaitUntilListening();
     std::unique_ptr<httplib::Server> server_;
     bool secure_ = false;
     int port_ = 0;

@@ -4,6 +4,7 @@
 
 #include "frame/DebugLog.h"
 #include "frame/ModuleServices.h"
+#include "frame/RunExport.h"
 #include "frame/f_MainViewEntry.h"
 #include "frame/f_TaxBackupInfo.h"
 
@@ -22,35 +23,31 @@
 // The entry of name, or null with the reason in errorText (a buffer of
 // errorCapacity bytes, terminator included; the text is cut to fit).
 KS_EXPORT const void* GetServiceClass_50F165E61988(const char* name, char* errorText, std::size_t errorCapacity) {
-    try {
+    return frame::RunGuarded("GetServiceClass_50F165E61988", static_cast<const void*>(nullptr), [&]() -> const void* {
         std::string error;
-        const frame::TServerClassRec* rec = frame::GetServiceClass(name ? name : "", error);
-        if (!rec) frame::CopyToBuffer(error, errorText, errorCapacity);
-        return rec;
-    } catch (const std::exception& e) {
-        frame::CopyToBuffer(e.what(), errorText, errorCapacity);
-        return nullptr;
-    } catch (...) {
-        return nullptr;
-    }
+        try {
+            const frame::TServerClassRec* rec = frame::GetServiceClass(name ? name : "", error);
+            if (!rec) frame::CopyToBuffer(error, errorText, errorCapacity);
+            return rec;
+        } catch (const std::exception& e) {
+            frame::CopyToBuffer(e.what(), errorText, errorCapacity);
+            throw;
+        }
+    });
 }
 
 KS_EXPORT void ServicesInit_50F165E61988(void* /*reserved*/) {
-    try {
+    frame::RunGuarded("ServicesInit_50F165E61988", 0, [] {
         frame::ServicesInit();
-    } catch (const std::exception& e) {
-        frame::LogException(e, "ServicesInit_50F165E61988");
-    } catch (...) {
-    }
+        return 0;
+    });
 }
 
 KS_EXPORT void ServicesFinal_50F165E61988() {
-    try {
+    frame::RunGuarded("ServicesFinal_50F165E61988", 0, [] {
         frame::ServicesFinal();
-    } catch (const std::exception& e) {
-        frame::LogException(e, "ServicesFinal_50F165E61988");
-    } catch (...) {
-    }
+        return 0;
+    });
 }
 
 // ---- library load and unload ----
@@ -60,113 +57,88 @@ KS_EXPORT void ServicesFinal_50F165E61988() {
 // saving here: the component layer holds one of each for the whole process.
 
 __attribute__((constructor)) static void KsModuleLoad() {
-    try {
+    frame::RunGuarded("ModuleLoad", 0, [] {
         frame::ModuleLoad();
-    } catch (const std::exception& e) {
-        frame::LogException(e, "ModuleLoad");
-    } catch (...) {
-    }
+        return 0;
+    });
 }
 
 __attribute__((destructor)) static void KsModuleUnload() {
-    try {
+    frame::RunGuarded("ModuleUnload", 0, [] {
         frame::ModuleUnload();
-    } catch (const std::exception& e) {
-        frame::LogException(e, "ModuleUnload");
-    } catch (...) {
-    }
+        return 0;
+    });
 }
 
 // ---- frame exports ----
 // Each traces its entry and exit, refuses when the service library could not
 // be loaded, and logs an exception as "text[export]" and returns its failure
-// result.
-
-namespace {
-
-template <class R, class F>
-R RunExport(const char* name, R failure, F&& body) noexcept {
-    try {
-        frame::TFuncTrace trace(name);
-        if (frame::ModuleLoadFailed()) {
-            frame::ErrorLog(std::string(frame::kServiceLibLoadFailed) + "[" + name + "]");
-            return failure;
-        }
-        return body();
-    } catch (const std::exception& e) {
-        frame::LogException(e, name);
-    } catch (...) {
-        frame::LogException(std::string("unknown exception"), name);
-    }
-    return failure;
-}
-
-}  // namespace
+// result (frame/RunExport.h).
 
 KS_EXPORT bool InitSubApp(win::HWND hostWindow, intptr_t /*reserved*/) {
     if (frame::ModuleLoadFailed()) {
         // The host reports the failed start; the message tells the user why.
-        try {
+        frame::RunGuarded("InitSubApp", 0, [] {
             modulelib::InfoMsgBox(frame::kServiceLibLoadFailed);
-        } catch (...) {
-        }
+            return 0;
+        });
     }
-    return RunExport("InitSubApp", false, [&] { return frame::InitSubApp(hostWindow); });
+    return frame::RunExport("InitSubApp", false, [&] { return frame::InitSubApp(hostWindow); });
 }
 
 KS_EXPORT bool InitSubApp_MainView(win::HWND hostWindow, intptr_t /*reserved*/) {
-    return RunExport("InitSubApp_MainView", false, [&] { return frame::InitSubApp_MainView(hostWindow); });
+    return frame::RunExport("InitSubApp_MainView", false, [&] { return frame::InitSubApp_MainView(hostWindow); });
 }
 
 KS_EXPORT bool ShowFrmView(win::HWND hostWindow, vcl::TWinControl* parent, char** params) {
-    return RunExport("ShowFrmView", false, [&] {
+    return frame::RunExport("ShowFrmView", false, [&] {
         frame::THostParamBuffer buffer(params);
         return frame::ShowFrmView(hostWindow, parent, buffer);
     });
 }
 
 KS_EXPORT bool ShowMenuView(win::HWND hostWindow, vcl::TWinControl* parent, char** params) {
-    return RunExport("ShowMenuView", false, [&] {
+    return frame::RunExport("ShowMenuView", false, [&] {
         frame::THostParamBuffer buffer(params);
         return frame::ShowMenuView(hostWindow, parent, buffer);
     });
 }
 
 KS_EXPORT bool ChangeCompany(intptr_t /*reserved1*/, intptr_t /*reserved2*/, intptr_t /*reserved3*/) {
-    return RunExport("ChangeCompany", false, [&] { return frame::ChangeCompany(); });
+    return frame::RunExport("ChangeCompany", false, [&] { return frame::ChangeCompany(); });
 }
 
 KS_EXPORT bool OpenChannelView(win::HWND hostWindow, vcl::TWinControl* parent, char** params) {
-    return RunExport("OpenChannelView", false, [&] {
+    return frame::RunExport("OpenChannelView", false, [&] {
         frame::THostParamBuffer buffer(params);
         return frame::OpenChannelView(hostWindow, parent, buffer);
     });
 }
 
 KS_EXPORT bool GetChannelVisable(win::HWND hostWindow, vcl::TWinControl* parent, char** params) {
-    return RunExport("GetChannelVisable", false, [&] {
+    return frame::RunExport("GetChannelVisable", false, [&] {
         frame::THostParamBuffer buffer(params);
         return frame::GetChannelVisable(hostWindow, parent, buffer);
     });
 }
 
 KS_EXPORT bool ShowRegisterGuid(win::HWND hostWindow, vcl::TWinControl* parent, char** params) {
-    return RunExport("ShowRegisterGuid", false, [&] {
+    return frame::RunExport("ShowRegisterGuid", false, [&] {
         frame::THostParamBuffer buffer(params);
         return frame::ShowRegisterGuid(hostWindow, parent, buffer);
     });
 }
 
 KS_EXPORT bool FreeDLLProc_MainView(intptr_t /*reserved1*/, intptr_t /*reserved2*/) {
-    return RunExport("FreeDLLProc_MainView", false, [&] { return frame::FreeDLLProc_MainView(); });
+    return frame::RunExport("FreeDLLProc_MainView", false, [&] { return frame::FreeDLLProc_MainView(); });
 }
 
 KS_EXPORT bool FreeDLLProc(intptr_t /*reserved1*/, intptr_t /*reserved2*/) {
-    return RunExport("FreeDLLProc", false, [&] { return frame::FreeDLLProc(); });
+    return frame::RunExport("FreeDLLProc", false, [&] { return frame::FreeDLLProc(); });
 }
 
 KS_EXPORT void ExcuteHeronEvent(const char* params) {
-    RunExport("ExcuteHeronEvent", 0, [&] {
+    frame::RunExport("ExcuteHeronEvent", 0, [&] {
         const std::string text = params ? win::AnsiToUtf8(params) : "";
         frame::ExcuteHeronEvent(text);
         return 0;

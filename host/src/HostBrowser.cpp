@@ -15,17 +15,9 @@ namespace kshost {
 namespace {
 
 // The sender handed to the event callback.
-class TBrowserSender : public rtl::TInterfacedObject, public browserlib::IProcBrowserIntf {
+class TBrowserSender : public rtl::TInterfaced<rtl::Implements<browserlib::IProcBrowserIntf, browserlib::IID_IProcBrowserIntf>> {
 public:
     explicit TBrowserSender(browserlib::WebView* view) : view_(view) {}
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == browserlib::IID_IProcBrowserIntf) {
-            *obj = static_cast<browserlib::IProcBrowserIntf*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return rtl::TInterfacedObject::QueryInterface(iid, obj);
-    }
     int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
     int32_t Release() override { return rtl::TInterfacedObject::Release(); }
     int32_t ExecuteJavaScript(int32_t webId, const std::string& script) override {

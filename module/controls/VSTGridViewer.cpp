@@ -44,15 +44,6 @@ bool ParseDateText(const std::string& s, rtl::TDateTime& out) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-int32_t TPropValueObject::QueryInterface(const rtl::TGUID& iid, void** obj) {
-    if (iid == IID_IPropValueObject) {
-        *obj = static_cast<IPropValueObject*>(this);
-        AddRef();
-        return rtl::S_OK;
-    }
-    return rtl::TInterfacedObject::QueryInterface(iid, obj);
-}
-
 rtl::TPropValue TPropValueObject::GetPropValue(rtl::TPersistent* instance, const std::string& name) {
     if (!instance) return {};
     const rtl::TPropInfo* info = rtl::GetPropInfo(instance, name);

@@ -42,11 +42,8 @@ public:
     // An empty value writes 0 / "" / false.
     virtual void SetPropValue(rtl::TPersistent* instance, const std::string& name, const rtl::TPropValue& value) = 0;
 };
-class TPropValueObject final : public rtl::TInterfacedObject, public IPropValueObject {
+class TPropValueObject final : public rtl::TInterfaced<rtl::Implements<IPropValueObject, IID_IPropValueObject>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override;
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
     rtl::TPropValue GetPropValue(rtl::TPersistent* instance, const std::string& name) override;
     void SetPropValue(rtl::TPersistent* instance, const std::string& name, const rtl::TPropValue& value) override;
 };

@@ -6,15 +6,6 @@
 
 namespace frame {
 
-int32_t TErrorInfo::QueryInterface(const rtl::TGUID& iid, void** obj) {
-    if (iid == IID_IErrorInfoEx) {
-        *obj = static_cast<IErrorInfoEx*>(this);
-        AddRef();
-        return rtl::S_OK;
-    }
-    return rtl::TInterfacedObject::QueryInterface(iid, obj);
-}
-
 void TErrorInfo::Assign(IErrorInfoEx* other) {
     if (!other) return;
     code_ = other->GetCode();

@@ -32,12 +32,9 @@ public:
     virtual void AppendMessage(const std::string& message, const std::string& separator) = 0;
 };
 
-class TErrorInfo : public rtl::TInterfacedObject, public IErrorInfoEx {
+class TErrorInfo : public rtl::TInterfaced<rtl::Implements<IErrorInfoEx, IID_IErrorInfoEx>> {
 public:
     TErrorInfo() = default;
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override;
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
 
     int32_t GetCode() override { return code_; }
     std::string GetMessage() override { return message_; }

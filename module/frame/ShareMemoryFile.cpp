@@ -20,16 +20,8 @@ constexpr uint32_t kWrite = 2, kRead = 4, kCopy = 1, kExtend = 8;
     throw rtl::Exception(win::SysErrorMessage(code != 0 ? code : win::ERROR_INVALID_PARAMETER));
 }
 
-class TShareMemoryFile final : public rtl::TInterfacedObject, public IShareMemoryFile {
+class TShareMemoryFile final : public rtl::TInterfaced<rtl::Implements<IShareMemoryFile, IID_IShareMemoryFile>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IShareMemoryFile) {
-            *obj = static_cast<IShareMemoryFile*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return rtl::TInterfacedObject::QueryInterface(iid, obj);
-    }
     int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
     int32_t Release() override { return rtl::TInterfacedObject::Release(); }
 

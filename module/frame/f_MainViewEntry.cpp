@@ -130,16 +130,8 @@ private:
 
 // ---- the configuration loader ----
 
-class TServiceConfigLoader final : public rtl::TInterfacedObject, public servicelib::IConfigLoader {
+class TServiceConfigLoader final : public rtl::TInterfaced<rtl::Implements<servicelib::IConfigLoader, servicelib::IID_IConfigLoader>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == servicelib::IID_IConfigLoader) {
-            *obj = static_cast<servicelib::IConfigLoader*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return rtl::TInterfacedObject::QueryInterface(iid, obj);
-    }
     int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
     int32_t Release() override { return rtl::TInterfacedObject::Release(); }
 
@@ -232,7 +224,10 @@ void ModuleUnload() {
         FreeMainViewObject();
         FreeCompanyMgr();
         FreeDBService();
+    } catch (const std::exception& e) {
+        LogException(e, "ModuleUnload");
     } catch (...) {
+        LogException(std::string("unknown exception"), "ModuleUnload");
     }
     // Forms can be freed only while the application object exists.
     if (QCoreApplication::instance()) {

@@ -50,16 +50,8 @@ const char* VerbName(Verb v) {
     return "GET";
 }
 
-class TWinHttpClient final : public rtl::TInterfacedObject, public IWinHttpClient {
+class TWinHttpClient final : public rtl::TInterfaced<rtl::Implements<IWinHttpClient, IID_IWinHttpClient>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IWinHttpClient) {
-            *obj = static_cast<IWinHttpClient*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return rtl::TInterfacedObject::QueryInterface(iid, obj);
-    }
     int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
     int32_t Release() override { return rtl::TInterfacedObject::Release(); }
 

@@ -16,6 +16,7 @@
 #include "frame/GlobalSettings.h"
 #include "frame/ModuleServices.h"
 #include "frame/ParamStrings.h"
+#include "frame/RunExport.h"
 #include "web/WebGuard.h"
 #include "web/f_QNCore_Reflection.h"
 
@@ -174,15 +175,6 @@ bool IsPluginAlive(const void* plugin) {
     return LivePlugins().Objects.count(plugin) != 0;
 }
 
-int32_t TDefaultBrowsePlugin::QueryInterface(const rtl::TGUID& iid, void** obj) {
-    if (iid == browserlib::IID_IBrowsePlugin) {
-        *obj = static_cast<browserlib::IBrowsePlugin*>(this);
-        AddRef();
-        return rtl::S_OK;
-    }
-    return rtl::TInterfacedObject::QueryInterface(iid, obj);
-}
-
 int32_t TDefaultBrowsePlugin::Initialize(win::HWND, char*, std::size_t) {
     FInitialized = true;
     return 0;
@@ -247,13 +239,10 @@ void TDefaultBrowsePlugin::Finalize() {
 extern "C" __attribute__((visibility("default"))) void NewBrowsePlugin_94063DD1392A(browserlib::IBrowsePlugin** out) {
     if (!out) return;
     *out = nullptr;
-    try {
+    frame::RunGuarded("NewBrowsePlugin_94063DD1392A", 0, [out] {
         auto* plugin = new web::TDefaultBrowsePlugin;
         plugin->AddRef();
         *out = plugin;
-    } catch (const std::exception& e) {
-        frame::LogException(e, "NewBrowsePlugin_94063DD1392A");
-    } catch (...) {
-        frame::LogException(std::string("unknown exception"), "NewBrowsePlugin_94063DD1392A");
-    }
+        return 0;
+    });
 }

@@ -75,13 +75,10 @@ std::vector<std::string> PluginMethodNames();
 std::string InvokePluginFunction(const std::string& name, const std::string& argsJson, const TPageCaller& caller);
 
 // The plug-in object handed to the browser.
-class TDefaultBrowsePlugin : public rtl::TInterfacedObject, public browserlib::IBrowsePlugin {
+class TDefaultBrowsePlugin : public rtl::TInterfaced<rtl::Implements<browserlib::IBrowsePlugin, browserlib::IID_IBrowsePlugin>> {
 public:
     TDefaultBrowsePlugin();
     ~TDefaultBrowsePlugin() override;
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override;
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
 
     void* RefValue() override { return this; }
     bool IsInitialized() override { return FInitialized; }

@@ -4,12 +4,17 @@
 
 #include <fstream>
 
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+
 #include <modulelib/ModuleLib.h>
 #include <rtl/CodePage.h>
 #include <servicelib/ListService.h>
 #include <servicelib/PlatformServices.h>
 #include <servicelib/UIService.h>
 #include <servicelib/XMLService.h>
+#include <vcl/Dialogs.h>
 #include <win/Registry.h>
 
 #include "ServiceLibLoader.h"
@@ -80,9 +85,17 @@ TEST_F(ServicesTest, BoxesGoThroughTheHostAndConfirmationsTakeItsAnswer) {
     EXPECT_EQ(boxes[1].Text, "失败\r\n明细");
     EXPECT_EQ(boxes[2].Kind, host::MsgBoxKind::Confirm);
 
+    // Without a hook the folder dialog is the component layer's own.
+    std::vector<std::string> asked;
+    vcl::SetDialogProvider([&](const vcl::TDialogRequest& r) {
+        asked.push_back(r.Title);
+        return vcl::TDialogAnswer{};
+    });
     std::string folder = "/keep";
-    EXPECT_FALSE(ui->FolderDialog("选择目录", folder));  // no dialog layer: cancelled
+    EXPECT_FALSE(ui->FolderDialog("选择目录", folder));  // cancelled
     EXPECT_EQ(folder, "/keep");
+    vcl::SetDialogProvider(nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>{"选择目录"});
     ui->SetDialogHook([](TUIDialogRequest& r) {
         r.folder = "/chosen";
         return r.kind == "folder" ? 1 : 0;
@@ -124,6 +137,45 @@ TEST_F(ServicesTest, TheProgressViewKeepsItsStateAndShowsThroughTheHook) {
     EXPECT_TRUE(wait->IsShown());
     wait->Close();
     EXPECT_FALSE(wait->IsShown());
+}
+
+// Without a hook the progress view and the wait window are windows of
+// their own, shown and hidden with the state.
+TEST_F(ServicesTest, TheProgressViewAndTheWaitWindowShowRealWindows) {
+    ComPtr<IUIService> ui = Create<IUIService>("svrlib://servicelib/UIService.svr", IID_IUIService);
+    auto shownWith = [](auto found) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && found(w)) return true;
+        return false;
+    };
+    auto bar = [&](int max, int value) {
+        return shownWith([&](QWidget* w) {
+            auto* b = w->findChild<QProgressBar*>();
+            return b && b->maximum() == max && b->value() == value;
+        });
+    };
+    auto label = [&](const char* text) {
+        return shownWith([&](QWidget* w) {
+            for (auto* l : w->findChildren<QLabel*>())
+                if (l->text() == QString::fromUtf8(text)) return true;
+            return false;
+        });
+    };
+    ComPtr<IProgressView> view = ui->ProgressView();
+    view->Show(30, "进度");
+    view->SetPosition(12);
+    view->SetPrompt("第1户");
+    EXPECT_TRUE(bar(30, 12));
+    EXPECT_TRUE(label("进度"));
+    EXPECT_TRUE(label("第1户"));
+    view->Hide();
+    EXPECT_FALSE(bar(30, 12));
+
+    ComPtr<IWaitWindow> wait = ui->WaitWindow();
+    wait->ShowText("正在加载数据,请稍候...");
+    EXPECT_TRUE(label("正在加载数据,请稍候..."));
+    wait->Close();
+    EXPECT_FALSE(label("正在加载数据,请稍候..."));
 }
 
 TEST_F(ServicesTest, NamedListsFollowTheirOptions) {

@@ -39,16 +39,8 @@ void Put(char* buffer, std::size_t size, const std::string& text) {
     buffer[n] = '\0';
 }
 
-class TCompanyService final : public rtl::TInterfacedObject, public companymgr::ICompanyInterface {
+class TCompanyService final : public rtl::TInterfaced<rtl::Implements<companymgr::ICompanyInterface, companymgr::IID_ICompanyInterface>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == companymgr::IID_ICompanyInterface) {
-            *obj = static_cast<companymgr::ICompanyInterface*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return rtl::TInterfacedObject::QueryInterface(iid, obj);
-    }
     int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
     int32_t Release() override { return rtl::TInterfacedObject::Release(); }
     const char* ServiceName() override { return "CompanyMgrService"; }

@@ -165,17 +165,9 @@ rtl::ComPtr<IDBQuery> TConnection::NewQuery() {
     return rtl::ComPtr<IDBQuery>(new TQuery(rtl::ComPtr<TConnection>(this)));
 }
 
-class TDBService final : public rtl::TInterfacedObject, public IDBService {
+class TDBService final : public rtl::TInterfaced<rtl::Implements<IDBService, IID_IDBService>> {
 public:
     ~TDBService() override { Reset(); }
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IDBService) {
-            *obj = static_cast<IDBService*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return rtl::TInterfacedObject::QueryInterface(iid, obj);
-    }
     int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
     int32_t Release() override { return rtl::TInterfacedObject::Release(); }
 

@@ -27,16 +27,8 @@ namespace {
 
 thread_local std::string tlsParseError;
 
-class SOServiceImpl final : public rtl::TInterfacedObject, public ISOService {
+class SOServiceImpl final : public rtl::TInterfaced<rtl::Implements<ISOService, IID_ISOService>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_ISOService) {
-            *obj = static_cast<ISOService*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
     rtl::ComPtr<ISuperObject> SO(const std::string& text, uint32_t) override {
         json::NodePtr n = json::Parse(text, &tlsParseError);
         return rtl::ComPtr<ISuperObject>(n.get());

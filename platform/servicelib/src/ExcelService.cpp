@@ -10,16 +10,8 @@
 namespace servicelib {
 namespace {
 
-class ExcelService final : public rtl::TInterfacedObject, public IExcelService {
+class ExcelService final : public rtl::TInterfaced<rtl::Implements<IExcelService, IID_IExcelService>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IExcelService) {
-            *obj = static_cast<IExcelService*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
     bool ReadSheet(const std::string& fileName, int sheet, std::vector<std::vector<std::string>>& rows,
                    std::string& error) override {
         rows.clear();

@@ -124,17 +124,9 @@ struct Config {
 
 class Domain;
 
-class ConfigTarget final : public rtl::TInterfacedObject, public IConfigTarget {
+class ConfigTarget final : public rtl::TInterfaced<rtl::Implements<IConfigTarget, IID_IConfigTarget>> {
 public:
     explicit ConfigTarget(Domain* d) : domain_(d) {}
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IConfigTarget) {
-            *obj = static_cast<IConfigTarget*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
     bool LoadConfig(const std::string& folder, const char* text, size_t size, uint32_t flags) override;
     std::string ErrorText() override { return error_; }
     bool called = false;
@@ -144,7 +136,7 @@ private:
     std::string error_;
 };
 
-class Domain final : public rtl::TInterfacedObject, public IServerDomain {
+class Domain final : public rtl::TInterfaced<rtl::Implements<IServerDomain, IID_IServerDomain>> {
 public:
     Domain(std::string name, std::string path, Domain* parent)
         : name_(std::move(name)), path_(WithSlash(std::move(path))), parent_(parent) {
@@ -153,14 +145,6 @@ public:
     // A child still held elsewhere outlives its parent as a top-level domain.
     ~Domain() override {
         for (auto& c : children_) c->parent_ = nullptr;
-    }
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IServerDomain) {
-            *obj = static_cast<IServerDomain*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
     }
 
     std::string Name() override { return name_; }
@@ -337,16 +321,8 @@ bool Domain::EnsureLoaded(IConfigLoader* loader, const std::string& uri, std::st
 
 // ---- domains ------------------------------------------------------------------
 
-class Domains final : public rtl::TInterfacedObject, public IServerDomains {
+class Domains final : public rtl::TInterfaced<rtl::Implements<IServerDomains, IID_IServerDomains>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IServerDomains) {
-            *obj = static_cast<IServerDomains*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
     void SetConfigLoader(IConfigLoader* loader) override {
         std::lock_guard g(Lock());
         loader_ = rtl::ComPtr<IConfigLoader>(loader);
@@ -432,17 +408,9 @@ private:
 
 // ---- factory --------------------------------------------------------------------
 
-class Factory final : public rtl::TInterfacedObject, public IServiceFactory {
+class Factory final : public rtl::TInterfaced<rtl::Implements<IServiceFactory, IID_IServiceFactory>> {
 public:
     Factory() : domains_(new Domains) {}
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IServiceFactory) {
-            *obj = static_cast<IServiceFactory*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
 
     rtl::ComPtr<IServerDomains> GetDomains() override { return rtl::ComPtr<IServerDomains>(domains_.get()); }
 

@@ -8,17 +8,9 @@
 namespace servicelib {
 namespace {
 
-class NamedList final : public rtl::TInterfacedObject, public INamedStringList {
+class NamedList final : public rtl::TInterfaced<rtl::Implements<INamedStringList, IID_INamedStringList>> {
 public:
     explicit NamedList(int kind) : kind_(kind) {}
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_INamedStringList) {
-            *obj = static_cast<INamedStringList*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
     int Kind() override { return kind_; }
     void SetOptions(uint32_t options) override {
         options_ = options;
@@ -77,16 +69,8 @@ private:
     std::vector<Entry> entries_;
 };
 
-class ListServiceImpl final : public rtl::TInterfacedObject, public IListService {
+class ListServiceImpl final : public rtl::TInterfaced<rtl::Implements<IListService, IID_IListService>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IListService) {
-            *obj = static_cast<IListService*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
     rtl::ComPtr<INamedStringList> NewNamedList(int kind) override {
         return rtl::ComPtr<INamedStringList>(new NamedList(kind));
     }

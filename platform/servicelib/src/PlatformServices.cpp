@@ -26,21 +26,10 @@ rtl::ComPtr<rtl::IInterface> NewRestful();
 }
 namespace {
 
-#define KS_QI(Iface)                                                        \
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {    \
-        if (iid == IID_##Iface) {                                           \
-            *obj = static_cast<Iface*>(this);                               \
-            AddRef();                                                       \
-            return rtl::S_OK;                                               \
-        }                                                                   \
-        return TInterfacedObject::QueryInterface(iid, obj);                 \
-    }
-
 // ---- settings ---------------------------------------------------------------------
 
-class SysConfig final : public rtl::TInterfacedObject, public IKestraSysConfig {
+class SysConfig final : public rtl::TInterfaced<rtl::Implements<IKestraSysConfig, IID_IKestraSysConfig>> {
 public:
-    KS_QI(IKestraSysConfig)
     std::string ReadString(const std::string& s, const std::string& k, const std::string& def) override {
         return modulelib::GetSysConfigParam(s, k, def);
     }
@@ -55,9 +44,8 @@ public:
     bool RiskWarningEnabled() override { return ReadBool("individuation", "RiskWarning", false); }
 };
 
-class UserConfig final : public rtl::TInterfacedObject, public IKestraUserConfig {
+class UserConfig final : public rtl::TInterfaced<rtl::Implements<IKestraUserConfig, IID_IKestraUserConfig>> {
 public:
-    KS_QI(IKestraUserConfig)
     std::string ReadString(const std::string& s, const std::string& k, const std::string& def) override {
         return modulelib::GetUserConfigParam(s, k, def);
     }
@@ -88,9 +76,8 @@ public:
     }
 };
 
-class ServerList final : public rtl::TInterfacedObject, public ITaxAgencyServerList {
+class ServerList final : public rtl::TInterfaced<rtl::Implements<ITaxAgencyServerList, IID_ITaxAgencyServerList>> {
 public:
-    KS_QI(ITaxAgencyServerList)
     std::string ServerUrl(const std::string& name, const std::string& def) override {
         return modulelib::GetSysConfigParam("ServerList", name, def);
     }
@@ -111,9 +98,8 @@ ContextState& Context() {
     return s;
 }
 
-class AppContext final : public rtl::TInterfacedObject, public ITaxAgencyAppContext {
+class AppContext final : public rtl::TInterfaced<rtl::Implements<ITaxAgencyAppContext, IID_ITaxAgencyAppContext>> {
 public:
-    KS_QI(ITaxAgencyAppContext)
     std::string CurrentViewValue(const std::string& name) override {
         std::lock_guard g(Context().lock);
         if (rtl::SameText(name, "MenuCaption")) return Context().menuCaption;
@@ -172,9 +158,8 @@ AppManagerState& Manager() {
     return s;
 }
 
-class AppManager final : public rtl::TInterfacedObject, public IKestraAppManager {
+class AppManager final : public rtl::TInterfaced<rtl::Implements<IKestraAppManager, IID_IKestraAppManager>> {
 public:
-    KS_QI(IKestraAppManager)
     void RegisterHomePageHandlers(TFuncRequestHandler f, TNoticeHandler c, TNoticeHandler d) override {
         std::lock_guard g(Manager().lock);
         Manager().funcRequest = std::move(f);
@@ -227,9 +212,8 @@ std::vector<std::string> SplitItems(const std::string& params) {
 
 // ---- platform manager ------------------------------------------------------------------
 
-class PlatformManager final : public rtl::TInterfacedObject, public IPlatformManager {
+class PlatformManager final : public rtl::TInterfaced<rtl::Implements<IPlatformManager, IID_IPlatformManager>> {
 public:
-    KS_QI(IPlatformManager)
     std::string ExecuteFunction(const std::string& sub, const std::string& code, const std::string& params,
                                 int* result) override {
         std::string buf = params;
@@ -400,9 +384,8 @@ std::string ReverseChars(const std::string& s) {
     return out;
 }
 
-class BaseFuncManager final : public rtl::TInterfacedObject, public IBaseFuncManager {
+class BaseFuncManager final : public rtl::TInterfaced<rtl::Implements<IBaseFuncManager, IID_IBaseFuncManager>> {
 public:
-    KS_QI(IBaseFuncManager)
     bool RecordLaunchInfo(const std::string& key, const std::string& valueName, const std::string& areaCode,
                           const std::string& launcherPath) override {
         try {
@@ -460,9 +443,8 @@ std::mutex& CompanyLock() {
     return m;
 }
 
-class PlatCompanyManager final : public rtl::TInterfacedObject, public IPlatformCompanyManager {
+class PlatCompanyManager final : public rtl::TInterfaced<rtl::Implements<IPlatformCompanyManager, IID_IPlatformCompanyManager>> {
 public:
-    KS_QI(IPlatformCompanyManager)
     int GetCompanyInfo(const std::string& taxNo, std::string& info) override {
         std::lock_guard g(CompanyLock());
         json::NodePtr db = Load();

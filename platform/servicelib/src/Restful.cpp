@@ -88,17 +88,9 @@ json::NodePtr Failure(int code, const std::string& text) {
     return r;
 }
 
-class Response final : public rtl::TInterfacedObject, public IRestfulResponse {
+class Response final : public rtl::TInterfaced<rtl::Implements<IRestfulResponse, IID_IRestfulResponse>> {
 public:
     explicit Response(json::NodePtr reply) : reply_(std::move(reply)) {}
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IRestfulResponse) {
-            *obj = static_cast<IRestfulResponse*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
     bool Succeeded() override { return reply_->B("success"); }
     int32_t ErrorCode() override { return static_cast<int32_t>(reply_->I("code")); }
     std::string ErrorText() override { return reply_->S("message"); }
@@ -127,17 +119,9 @@ private:
     json::NodePtr reply_;
 };
 
-class Request final : public rtl::TInterfacedObject, public IRestfulRequest {
+class Request final : public rtl::TInterfaced<rtl::Implements<IRestfulRequest, IID_IRestfulRequest>> {
 public:
     Request(std::string url, TNameValues pairs) : url_(std::move(url)), pairs_(std::move(pairs)) {}
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IRestfulRequest) {
-            *obj = static_cast<IRestfulRequest*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
     std::string Url() override { return url_; }
     TNameValues Pairs() override { return pairs_; }
     void AddPair(const std::string& name, const std::string& value) override {
@@ -158,16 +142,8 @@ private:
 };
 
 // The handlers the module registered for one call.
-class Registry final : public rtl::TInterfacedObject, public INativeHandlerRegistry {
+class Registry final : public rtl::TInterfaced<rtl::Implements<INativeHandlerRegistry, IID_INativeHandlerRegistry>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_INativeHandlerRegistry) {
-            *obj = static_cast<INativeHandlerRegistry*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
     void RegisterHandler(const std::string& name, TNativeHandler handler) override {
         handlers_[rtl::LowerCase(name)] = std::move(handler);
     }
@@ -213,16 +189,8 @@ char* CallbackTrampoline(void* ctx, const char* param) {
     }
 }
 
-class Restful final : public rtl::TInterfacedObject, public IRestful {
+class Restful final : public rtl::TInterfaced<rtl::Implements<IRestful, IID_IRestful>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IRestful) {
-            *obj = static_cast<IRestful*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
 
     rtl::ComPtr<IRestfulResponse> Get(const std::string& url, const TNameValues& pairs, IRestfulCallback* cb) override {
         return Call("GET", url, pairs, nullptr, cb);

@@ -1,5 +1,6 @@
-// The UI service: boxes through the host library, the progress view and the
-// wait window (state plus an optional hook), dialogs through a hook.
+// The UI service: boxes through the host library; the progress view and the
+// wait window keep their state and show in their own windows, or through the
+// hook that replaces them; dialogs in their own windows or through a hook.
 
 #include <algorithm>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <servicelib/UIService.h>
 
 #include "Internal.h"
+#include "UIWindows.h"
 
 namespace servicelib {
 namespace {
@@ -29,31 +31,24 @@ TUIDialogHook& DialogHook() {
     return h;
 }
 
+// Tells the hook, or without one the service's own window, of a change.
 template <class Hook, class Arg>
-void Tell(Hook& hook, Arg* arg) {
+void Tell(Hook& hook, Arg* arg, void (*window)(Arg*)) {
     Hook copy;
     {
         std::lock_guard g(HookLock());
         copy = hook;
     }
-    if (!copy) return;
     try {
-        copy(arg);
+        if (copy) copy(arg);
+        else window(arg);
     } catch (const std::exception& e) {
         detail::Log(std::string("[UIService] 显示出错：") + e.what());
     }
 }
 
-class ProgressViewImpl final : public rtl::TInterfacedObject, public IProgressView {
+class ProgressViewImpl final : public rtl::TInterfaced<rtl::Implements<IProgressView, IID_IProgressView>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IProgressView) {
-            *obj = static_cast<IProgressView*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
     void Show(int max, const std::string& caption) override {
         shown_ = true;
         max_ = std::max(0, max);
@@ -95,7 +90,7 @@ public:
     std::string Caption() override { return caption_; }
 
 private:
-    void Changed() { Tell(ProgressHook(), static_cast<IProgressView*>(this)); }
+    void Changed() { Tell(ProgressHook(), static_cast<IProgressView*>(this), &detail::ShowProgressWindow); }
     bool shown_ = false;
     int max_ = 0;
     int position_ = 0;
@@ -103,25 +98,17 @@ private:
     std::string prompt_;
 };
 
-class WaitWindowImpl final : public rtl::TInterfacedObject, public IWaitWindow {
+class WaitWindowImpl final : public rtl::TInterfaced<rtl::Implements<IWaitWindow, IID_IWaitWindow>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IWaitWindow) {
-            *obj = static_cast<IWaitWindow*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
     void ShowText(const std::string& text) override {
         shown_ = true;
         text_ = text;
-        Tell(WaitHook(), static_cast<IWaitWindow*>(this));
+        Tell(WaitHook(), static_cast<IWaitWindow*>(this), &detail::ShowWaitWindow);
     }
     void Close() override {
         if (!shown_) return;
         shown_ = false;
-        Tell(WaitHook(), static_cast<IWaitWindow*>(this));
+        Tell(WaitHook(), static_cast<IWaitWindow*>(this), &detail::ShowWaitWindow);
     }
     bool IsShown() override { return shown_; }
     std::string Text() override { return text_; }
@@ -145,16 +132,8 @@ std::string WithDetail(const std::string& message, const std::string& detail) {
     return detail.empty() ? message : message + "\r\n" + detail;
 }
 
-class UIServiceImpl final : public rtl::TInterfacedObject, public IUIService {
+class UIServiceImpl final : public rtl::TInterfaced<rtl::Implements<IUIService, IID_IUIService>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IUIService) {
-            *obj = static_cast<IUIService*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
     void MessageBox(const std::string& text, const std::string& caption) override {
         modulelib::InfoMsgBox(text, caption.empty() ? "提示" : caption);
     }
@@ -246,8 +225,7 @@ private:
             std::lock_guard g(HookLock());
             copy = DialogHook();
         }
-        if (!copy) return 0;
-        return copy(r);
+        return copy ? copy(r) : detail::RunDialogWindow(r);
     }
 };
 

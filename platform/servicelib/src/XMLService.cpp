@@ -16,17 +16,9 @@ namespace {
 
 class Doc;
 
-class XmlNode final : public rtl::TInterfacedObject, public IXMLNode {
+class XmlNode final : public rtl::TInterfaced<rtl::Implements<IXMLNode, IID_IXMLNode>> {
 public:
     XmlNode(std::shared_ptr<pugi::xml_document> doc, pugi::xml_node node) : doc_(std::move(doc)), node_(node) {}
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IXMLNode) {
-            *obj = static_cast<IXMLNode*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
     std::string NodeName() override { return node_.name(); }
     std::string Text() override { return node_.text().get(); }
     void SetText(const std::string& text) override { node_.text().set(text.c_str()); }
@@ -81,17 +73,9 @@ private:
     pugi::xml_node node_;
 };
 
-class Doc final : public rtl::TInterfacedObject, public IXMLDocument {
+class Doc final : public rtl::TInterfaced<rtl::Implements<IXMLDocument, IID_IXMLDocument>> {
 public:
     explicit Doc(std::shared_ptr<pugi::xml_document> d) : doc_(std::move(d)) {}
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IXMLDocument) {
-            *obj = static_cast<IXMLDocument*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
     rtl::ComPtr<IXMLNode> Root() override {
         pugi::xml_node r = doc_->document_element();
         return r ? rtl::ComPtr<IXMLNode>(new XmlNode(doc_, r)) : rtl::ComPtr<IXMLNode>();
@@ -122,16 +106,8 @@ std::string ToUtf8(std::string text) {
     return std::regex_replace(converted, enc, "encoding=\"UTF-8\"", std::regex_constants::format_first_only);
 }
 
-class XMLServiceImpl final : public rtl::TInterfacedObject, public IXMLService {
+class XMLServiceImpl final : public rtl::TInterfaced<rtl::Implements<IXMLService, IID_IXMLService>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IXMLService) {
-            *obj = static_cast<IXMLService*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return TInterfacedObject::QueryInterface(iid, obj);
-    }
     rtl::ComPtr<IXMLDocument> LoadFromFile(const std::string& path) override {
         std::ifstream in(path, std::ios::binary);
         if (!in) {

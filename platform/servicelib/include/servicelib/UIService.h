@@ -5,9 +5,13 @@
 // Message and confirm boxes go through the host library (InfoMsgBox,
 // ConfirmMsgBoxA), the one place tests answer them. The progress view and the
 // wait window keep their state (shown, caption, maximum, position, prompt or
-// text) and show through a hook when one is set (the UI layer sets it).
-// Folder, select and result-list dialogs go through a dialog hook; without
-// one they are cancelled (folder: false; others: 0).
+// text) and show it in the service's own windows, or through a hook that
+// replaces them (tests set one). Folder, select and result-list dialogs are
+// modal windows of the service (the folder dialog is the component layer's,
+// behind its dialog seam), or go through a dialog hook that replaces them.
+// Without a widget application nothing is shown and the dialogs are
+// cancelled (folder: false; others: 0); so is a dialog asked for from a
+// thread other than the application's.
 
 #include <cstdint>
 #include <functional>
@@ -64,7 +68,8 @@ struct TUIDialogRequest {
     int item = -1;                    // select: the chosen item (in and out)
     std::string folder;               // folder: the chosen folder (out)
 };
-// Returns the answer: folder 1 chosen / 0 cancelled; others the dialog's answer.
+// Returns the answer: folder and select 1 chosen / 0 cancelled; result lists
+// the number of the button pressed, from 1 (0 when closed).
 using TUIDialogHook = std::function<int(TUIDialogRequest& request)>;
 
 class IUIService : public virtual rtl::IInterface {

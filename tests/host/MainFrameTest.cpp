@@ -19,6 +19,7 @@
 
 #include "host/MainFrame.h"
 #include "host/Tour.h"
+#include "../win/LoopUntil.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(MainFrameTest, RunsMessage1366CallsOnTheMainThread) {
                                       reinterpret_cast<win::LPARAM>(&value));
         done = true;
     });
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(LoopUntil([&] { return done.load(); }));
     worker.join();
     EXPECT_EQ(fromWorker, 42);
     // Without a call it is refused.

@@ -16,6 +16,7 @@
 
 #include "controls/f_CustomDlgNew.h"
 #include "support/TestHost.h"
+#include "../win/LoopUntil.h"
 
 using namespace controls;
 namespace host = modulelib::host;
@@ -184,7 +185,7 @@ TEST_F(DialogFixture, CreatedFromAWorkerOnTheMainThread) {
         builtOnMain = made && made->Shadow != nullptr;
         done = true;
     });
-    while (!done) QApplication::processEvents();
+    ASSERT_TRUE(LoopUntil([&] { return done.load(); }));
     worker.join();
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(builtOnMain);

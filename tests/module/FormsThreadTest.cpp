@@ -17,6 +17,7 @@
 #include "controls/f_CustomForm.h"
 #include "controls/f_KSBaseForm.h"
 #include "support/TestHost.h"
+#include "../win/LoopUntil.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void OnWorker(const std::function<void()>& f) {
         }
         done = true;
     });
-    while (!done) QApplication::processEvents();
+    ASSERT_TRUE(LoopUntil([&] { return done.load(); }));
     worker.join();
     if (error) std::rethrow_exception(error);
 }

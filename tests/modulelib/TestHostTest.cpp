@@ -15,6 +15,7 @@
 #include <win/Windows.h>
 
 #include "support/TestHost.h"
+#include "../win/LoopUntil.h"
 
 using kstest::TestHost;
 
@@ -116,7 +117,7 @@ TEST(TestHost, RunInMainThreadMessageRunsTheCallOnTheFramesThread) {
                                   reinterpret_cast<win::WPARAM>(call), reinterpret_cast<win::LPARAM>(&arg));
         done = true;
     });
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(LoopUntil([&] { return done.load(); }));
     worker.join();
     EXPECT_EQ(result, 1234);
     EXPECT_EQ(arg.Thread, win::GetCurrentThreadId());

@@ -2,6 +2,7 @@
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/Testing.h"
+#include "../win/LoopUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -83,9 +84,7 @@ TEST_F(Messages, WorkerThreadSendRunsOnTheMainThreadAndWaitsForTheResult) {
         result = win::SendMessage(h, 1366, 50, 0);
         done = true;
     });
-    QElapsedTimer guard;
-    guard.start();
-    while (!done && guard.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(LoopUntil([&] { return done.load(); }));
     worker.join();
     EXPECT_EQ(result, 100);
     EXPECT_EQ(panel->thread, std::this_thread::get_id());

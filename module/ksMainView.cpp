@@ -149,5 +149,5 @@ KS_EXPORT void ExcuteHeronEvent(const char* params) {
 
 // Starts the one-step data backup and restore tool (two further arguments unused).
 KS_EXPORT bool ShowDataBackupForm(win::HWND hostWindow, intptr_t /*reserved1*/, intptr_t /*reserved2*/) {
-    return RunExport("ShowDataBackupForm", false, [&] { return frame::ShowDataBackupForm(hostWindow); });
+    return frame::RunExport("ShowDataBackupForm", false, [&] { return frame::ShowDataBackupForm(hostWindow); });
 }

@@ -22,15 +22,19 @@ void SwallowAltF4(uint16_t& Key, vcl::TShiftState Shift) {
     if (keys == vcl::ssAlt && Key == win::VK_F4) Key = 0;
 }
 
+void PrepareTaskWindow(Tfrm_CustomDlgNew& form, int clientWidth, int clientHeight) {
+    form.SetFormStyle(vcl::TFormStyle::fsStayOnTop);
+    form.SetBorderIcons(0);
+    form.KeyPreview = true;
+    form.SetClientWidth(clientWidth);
+    form.SetClientHeight(clientHeight);
+    form.pnl_bottom->SetHeight(0);
+    form.pnl_bottom->SetVisible(false);
+    form.sbtn_Close->SetVisible(false);
+}
+
 Tfrm_Pbar::Tfrm_Pbar(vcl::TComponent* AOwner) : Tfrm_CustomDlgNew(AOwner) {
-    SetFormStyle(vcl::TFormStyle::fsStayOnTop);
-    SetBorderIcons(0);
-    KeyPreview = true;
-    SetClientWidth(425);
-    SetClientHeight(137);
-    pnl_bottom->SetHeight(0);
-    pnl_bottom->SetVisible(false);
-    sbtn_Close->SetVisible(false);
+    PrepareTaskWindow(*this, 425, 137);
 
     lbTitle = new vcl::TLabel(this);
     lbTitle->SetName("lbTitle");

@@ -36,6 +36,9 @@ bool ProgressThrottle(int& counter, int step);
 
 // Keeps Alt+F4 from closing a progress window.
 void SwallowAltF4(uint16_t& Key, vcl::TShiftState Shift);
+// The frame the task windows share: on top, no border icons, keys seen by
+// the form first, the client size given, no button bar and no close button.
+void PrepareTaskWindow(Tfrm_CustomDlgNew& form, int clientWidth, int clientHeight);
 
 class TProcBar {
 public:

@@ -7,14 +7,7 @@
 namespace controls {
 
 Tfrm_Showbar::Tfrm_Showbar(vcl::TComponent* AOwner) : Tfrm_CustomDlgNew(AOwner) {
-    SetFormStyle(vcl::TFormStyle::fsStayOnTop);
-    SetBorderIcons(0);
-    KeyPreview = true;
-    SetClientWidth(567);
-    SetClientHeight(287);
-    pnl_bottom->SetHeight(0);
-    pnl_bottom->SetVisible(false);
-    sbtn_Close->SetVisible(false);
+    PrepareTaskWindow(*this, 567, 287);
 
     lbTitle = new vcl::TLabel(this);
     lbTitle->SetName("lbTitle");

@@ -18,6 +18,7 @@
 #include "controls/RichLabel.h"
 #include "controls/TaskWindows.h"
 #include "controls/f_Pbar.h"
+#include "support/Snap.h"
 #include "support/TestHost.h"
 
 using namespace controls;
@@ -26,19 +27,8 @@ using vcl::TColor;
 
 namespace {
 
-QImage Snap(vcl::TControl& c) {
-    QWidget* w = c.Widget();
-    w->setAttribute(Qt::WA_DontShowOnScreen, true);
-    w->show();
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-TColor At(const QImage& img, int x, int y) {
-    const QRgb v = img.pixel(x, y);
-    return RGB(qRed(v), qGreen(v), qBlue(v));
-}
+using kstest::At;
+using kstest::Snap;
 
 bool Near(QColor c, int r, int g, int b, int tolerance = 3) {
     return std::abs(c.red() - r) <= tolerance && std::abs(c.green() - g) <= tolerance &&

@@ -14,6 +14,7 @@
 
 #include "controls/qlixControls.h"
 #include "controls/qlixPanel.h"
+#include "support/Snap.h"
 
 using namespace controls;
 using vcl::RGB;
@@ -21,25 +22,8 @@ using vcl::TColor;
 
 namespace {
 
-// The form's pixels as they are painted (the form shown off screen).
-QImage Snap(vcl::TControl& c) {
-    QWidget* w = c.Widget();
-    const bool shown = w->isVisible();
-    if (!shown) {
-        w->setAttribute(Qt::WA_DontShowOnScreen, true);
-        w->show();
-    }
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (!shown) w->hide();
-    return img;
-}
-
-TColor At(const QImage& img, int x, int y) {
-    const QRgb v = img.pixel(x, y);
-    return RGB(qRed(v), qGreen(v), qBlue(v));
-}
+using kstest::At;
+using kstest::Snap;
 
 struct PanelFixture : ::testing::Test {
     vcl::Owned<vcl::TForm> form{vcl::Create<vcl::TForm>(nullptr)};

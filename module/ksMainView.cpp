@@ -7,6 +7,7 @@
 #include "frame/RunExport.h"
 #include "frame/f_MainViewEntry.h"
 #include "frame/f_TaxBackupInfo.h"
+#include "web/WebEntries.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -150,4 +151,20 @@ KS_EXPORT void ExcuteHeronEvent(const char* params) {
 // Starts the one-step data backup and restore tool (two further arguments unused).
 KS_EXPORT bool ShowDataBackupForm(win::HWND hostWindow, intptr_t /*reserved1*/, intptr_t /*reserved2*/) {
     return frame::RunExport("ShowDataBackupForm", false, [&] { return frame::ShowDataBackupForm(hostWindow); });
+}
+
+// ---- web entry points ----
+
+KS_EXPORT bool LoginToSYW(win::HWND appHandle, vcl::TWinControl* parent, char** params) {
+    return RunExport("LoginToSYW", false, [&] {
+        frame::THostParamBuffer buffer(params);
+        return web::LoginToSYW(appHandle, parent, buffer.Text());
+    });
+}
+
+KS_EXPORT void ToJFSC(win::HWND appHandle, vcl::TWinControl* /*parent*/, char** /*params*/) {
+    RunExport("ToJFSC", 0, [&] {
+        web::ToJFSC(appHandle);
+        return 0;
+    });
 }

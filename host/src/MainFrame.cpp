@@ -77,7 +77,17 @@ void MainFrame::InstallAsHost() {
     host::SetMainFrameHandle(hwnd_);
     host::SetAppHandle(hwnd_);
     host::SetFormShowHandler([this](const host::FormShowCall& call) {
-        if (call.Form) DockForm(call.Form, call.Params);
+        if (!call.Form) return;
+        if (call.Parent) {
+            // A form placed into a module's own panel (a page inside a dialog).
+            call.Form->SetBorderStyle(vcl::TFormBorderStyle::bsNone);
+            call.Form->SetParent(call.Parent);
+            call.Form->SetAlign(vcl::TAlign::alClient);
+            call.Form->Show();
+            call.Parent->Realign();
+            return;
+        }
+        DockForm(call.Form, call.Params);
     });
     host::SetCloseOtherFormsHandler([this](const std::string& keep) { return CloseOtherPages(keep); });
     installed_ = true;

@@ -189,6 +189,9 @@ TourResult Tour::Run() {
         }
     }
     if (navigation.empty()) Add("menu", false, "the host's navigation lists no function");
+#ifdef KS_HAVE_HOST_BROWSER
+    WebSteps(number);
+#endif
 
     // a page asked for the way a module asks (ExecuteFuncEx through the host library)
     if (!firstShown.empty()) {

@@ -247,6 +247,7 @@ bool ModuleLoadFailed() { return gLoadFailed; }
 TModuleFlags ModuleFlags() { return gFlags; }
 
 win::HWND ModuleAppHandle() { return gAppHandle; }
+void SetModuleAppHandle(win::HWND hwnd) { gAppHandle = hwnd; }
 
 // ---- domains and configuration ----
 

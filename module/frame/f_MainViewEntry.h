@@ -71,6 +71,8 @@ TModuleFlags ModuleFlags();
 // The host window attached by the last InitSubApp / InitSubApp_MainView /
 // ShowMenuView (the module's application handle).
 win::HWND ModuleAppHandle();
+// An entry point makes the host's window the module application's handle.
+void SetModuleAppHandle(win::HWND hwnd);
 
 // ---- domains and configuration ----
 // Once per module life: installs the configuration loader, registers

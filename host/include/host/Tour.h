@@ -16,6 +16,10 @@
 //                    closed again afterwards, which frees the form), or,
 //                    for a code this build of the module does not register,
 //                    the module's "not found" message (reported as skipped)
+//   web service-site LoginToSYW docks the service site's entry page from the
+//                    demo remote server, and the page reaches the back end
+//                    through the page bridge
+//   web dialog       ToJFSC shows the points mall in the web dialog
 //   navigate <code>  the first registered function asked for with
 //                    ExecuteFuncEx opens its page through the host's handler
 //   menu B1001-01    ShowMenuView returns true and no form is handed over
@@ -64,6 +68,8 @@ private:
     std::string Grab(const std::string& name);
     // The menu step of a code; true when its page was shown.
     bool OpenMenu(const std::string& code, int number);
+    // The web pages: a service page and the web dialog from the demo remote server.
+    void WebSteps(int& number);
     // The form docked since the page count was `before`, or none.
     vcl::TForm* NewPage(int before) const;
     std::string LastBox(std::size_t before) const;

@@ -212,6 +212,16 @@ KS_BROWSER_EXPORT int32_t ExecuteJavaScript(win::HWND browser, int32_t webId, co
     }
 }
 
+KS_BROWSER_EXPORT void GetHtmlDocument(win::HWND browser, IHtmlDocument** out) {
+    if (!out) return;
+    *out = nullptr;
+    try {
+        if (BrowserRec* rec = Find(browser); rec && rec->View) *out = rec->View->Document().detach();
+    } catch (...) {
+        Log("GetHtmlDocument failed");
+    }
+}
+
 KS_BROWSER_EXPORT uint8_t* getPProcData(int32_t which) {
     return which == 1 ? EventRecord() : nullptr;
 }

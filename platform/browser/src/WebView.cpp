@@ -33,6 +33,7 @@
 
 #include "browser/BrowserIntf.h"
 #include "browser/BrowserLib.h"
+#include "HtmlDocumentImpl.h"
 
 namespace browserlib {
 
@@ -88,7 +89,8 @@ QWebEngineProfile* Profile() {
       window.corvane = {
         invoke: function (name) { return call(name, Array.prototype.slice.call(arguments, 1), false); },
         invokeAsync: function (name) { return call(name, Array.prototype.slice.call(arguments, 1), true); },
-        windowCommand: function (command) { b.windowCommand(command | 0); }
+        windowCommand: function (command) { b.windowCommand(command | 0); },
+        domEvent: function (slot, name) { b.domEvent(slot | 0, String(name)); }
       };
       resolve(window.corvane);
     });
@@ -190,6 +192,8 @@ public:
 
     Q_INVOKABLE QString invoke(const QString& name, const QString& argsJson, bool async);
     Q_INVOKABLE void windowCommand(int command);
+    // A hooked event slot of the page's document fired.
+    Q_INVOKABLE void domEvent(int slot, const QString& name);
 
 private:
     WebPage* page_;
@@ -200,6 +204,7 @@ public:
     WebPage(WebView* view)
         : QWebEnginePage(Profile(), view), view_(view), webId_(g_nextWebId++), bridge_(this) {
         Pages()[webId_] = this;
+        AttachDocument(this);
         channel_.registerObject("corvaneBridge", &bridge_);
         setWebChannel(&channel_);
         connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
@@ -309,6 +314,8 @@ void PageBridge::windowCommand(int command) {
         v->OnWindowCommand(command);
 }
 
+void PageBridge::domEvent(int slot, const QString& name) { DocumentEvent(page_, slot, name); }
+
 // ---- the view ----
 
 void PrepareApplication() {
@@ -342,6 +349,8 @@ bool WebView::RunScript(int32_t webId, const std::string& script) {
     page_->runJavaScript(QString::fromStdString(script));
     return true;
 }
+
+rtl::ComPtr<IHtmlDocument> WebView::Document() const { return DocumentOfPage(page_); }
 
 void WebView::focusInEvent(QFocusEvent* e) {
     QWebEngineView::focusInEvent(e);

@@ -11,6 +11,7 @@
 //   corvane.invoke(name, ...args)      -> promise of {code, result}
 //   corvane.invokeAsync(name, ...args) -> promise of {code}; the call runs later
 //   corvane.windowCommand(n)           -> 1 minimise, 2 maximise, 3 close
+//   corvane.domEvent(slot, name)       -> a hooked event slot fired (browser/HtmlDocument.h)
 // Pages live in an off-the-record profile: nothing is stored on disk.
 //
 // Before the application object exists, a program that shows views sets
@@ -21,6 +22,8 @@
 #include <string>
 
 #include <QWebEngineView>
+
+#include "browser/HtmlDocument.h"
 
 namespace browserlib {
 
@@ -40,6 +43,8 @@ public:
     // Hands the script to the page when webId is this page's (below 1: this
     // page); false otherwise.
     bool RunScript(int32_t webId, const std::string& script);
+    // The page's document (browser/HtmlDocument.h).
+    rtl::ComPtr<IHtmlDocument> Document() const;
 
     // Page notifications (code, name, parameter string the handler may change).
     std::function<void(int32_t code, const std::string& name, std::string& params)> OnEvent;

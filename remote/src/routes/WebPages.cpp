@@ -1,0 +1,91 @@
+// The demo's web pages: the service site's client entry page (it gets the
+// enciphered parameter in "data" and asks the back end, through the page
+// bridge, for the agency's information) and the points mall.
+//   GET /service/entry?data=...   [WEBHOST] BaseUrl (sub-application) = .../service/entry?data=
+//   GET /mall                     [WEBHOST] ToJFSCUrl = .../mall
+
+#include "ksremote/RemoteServer.h"
+
+namespace {
+
+const char* const kServicePage = R"HTML(<!DOCTYPE html>
+<html lang="zh-CN"><head><meta charset="utf-8"><title>纳税服务平台</title>
+<style>
+  body { margin: 0; font-family: "WenQuanYi Micro Hei", sans-serif; background: #f3f6fa; color: #243447; }
+  header { background: #1f6fd1; color: #fff; padding: 18px 28px; font-size: 22px; }
+  main { padding: 22px 28px; }
+  .card { background: #fff; border-radius: 6px; padding: 16px 20px; margin-bottom: 16px; box-shadow: 0 1px 3px rgba(0,0,0,.12); }
+  .card h2 { margin: 0 0 10px; font-size: 16px; color: #1f6fd1; }
+  .muted { color: #6b7a8c; font-size: 13px; }
+  .grid { display: grid; grid-template-columns: repeat(3, 1fr); gap: 12px; }
+  .tile { background: #eaf2fd; border-radius: 4px; padding: 12px; text-align: center; }
+</style></head>
+<body>
+<header>纳税服务平台 · 客户端入口</header>
+<main>
+  <div class="card"><h2>登录信息</h2>
+    <div>客户端已传入当前企业与用户的信息。</div>
+    <div class="muted">加密参数 __DATA_LEN__ 字节。</div></div>
+  <div class="card"><h2>代理机构</h2><div id="agency" class="muted">正在通过客户端获取……</div></div>
+  <div class="card"><h2>常用服务</h2>
+    <div class="grid"><div class="tile">在线课程</div><div class="tile">政策解读</div><div class="tile">专家咨询</div>
+    <div class="tile">办税指南</div><div class="tile">申报日历</div><div class="tile">服务工单</div></div></div>
+</main>
+<script>
+  function onAgency(text) {
+    var el = document.getElementById('agency'), o = {};
+    try { o = JSON.parse(text); } catch (e) {}
+    var d = o.data || {};
+    el.className = '';
+    el.textContent = o.success ? ('机构代码 ' + (d.dljgdm || '—') + (d.dljgmc ? '，' + d.dljgmc : '')) : ('获取失败：' + (o.message || text));
+    document.title = '纳税服务平台 · 已连接';
+  }
+  if (window.corvaneReady) corvaneReady.then(function (c) {
+    return c.invoke('rest_get', 'svrlib://qnportal.kestra/agencyInfo.svr', JSON.stringify({notifyFunc: 'onAgency'}));
+  }).then(function (r) { if (r.code !== 0) { document.getElementById('agency').textContent = '无法调用：' + r.result; document.title = '纳税服务平台 · 未连接'; } });
+</script>
+</body></html>)HTML";
+
+const char* const kMallPage = R"HTML(<!DOCTYPE html>
+<html lang="zh-CN"><head><meta charset="utf-8"><title>积分商城</title>
+<style>
+  body { margin: 0; font-family: "WenQuanYi Micro Hei", sans-serif; background: #fff7f0; color: #3a2a1a; }
+  header { background: linear-gradient(90deg, #ff7a2f, #ffb347); color: #fff; padding: 16px 24px; font-size: 20px; }
+  .points { padding: 14px 24px; font-size: 15px; }
+  .items { display: grid; grid-template-columns: repeat(3, 1fr); gap: 14px; padding: 0 24px 24px; }
+  .item { background: #fff; border: 1px solid #ffd9bf; border-radius: 6px; padding: 14px; }
+  .item b { display: block; margin-bottom: 6px; }
+  .cost { color: #e8590c; }
+</style></head>
+<body>
+<header>积分商城</header>
+<div class="points">当前积分：<b class="cost">2,860</b>　（本月新增 320）</div>
+<div class="items">
+  <div class="item"><b>申报季延长服务 1 个月</b><span class="cost">1,200 积分</span></div>
+  <div class="item"><b>财税课程兑换券</b><span class="cost">800 积分</span></div>
+  <div class="item"><b>专家一对一咨询</b><span class="cost">2,000 积分</span></div>
+  <div class="item"><b>电子发票打印纸</b><span class="cost">300 积分</span></div>
+  <div class="item"><b>客户端皮肤礼包</b><span class="cost">150 积分</span></div>
+  <div class="item"><b>年度服务续费折扣</b><span class="cost">2,500 积分</span></div>
+</div>
+</body></html>)HTML";
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t i = s.find(from); i != std::string::npos; i = s.find(from, i + to.size())) s.replace(i, from.size(), to);
+    return s;
+}
+
+}  // namespace
+
+KSREMOTE_ROUTES(WebPages) {
+    routes.Http().Get("/service/entry", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string data = req.get_param_value("data");
+        std::string page = Replace(kServicePage, "__DATA_LEN__", std::to_string(data.size()));
+        res.set_content(page, "text/html; charset=utf-8");
+    });
+    routes.Http().Get("/mall", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kMallPage, "text/html; charset=utf-8");
+    });
+    routes.Publish({"WEBHOST", "BaseUrl", "/service/entry?data=", /*SubApp=*/true});
+    routes.Publish({"WEBHOST", "ToJFSCUrl", "/mall"});
+}

@@ -156,14 +156,14 @@ KS_EXPORT bool ShowDataBackupForm(win::HWND hostWindow, intptr_t /*reserved1*/, 
 // ---- web entry points ----
 
 KS_EXPORT bool LoginToSYW(win::HWND appHandle, vcl::TWinControl* parent, char** params) {
-    return RunExport("LoginToSYW", false, [&] {
+    return frame::RunExport("LoginToSYW", false, [&] {
         frame::THostParamBuffer buffer(params);
         return web::LoginToSYW(appHandle, parent, buffer.Text());
     });
 }
 
 KS_EXPORT void ToJFSC(win::HWND appHandle, vcl::TWinControl* /*parent*/, char** /*params*/) {
-    RunExport("ToJFSC", 0, [&] {
+    frame::RunExport("ToJFSC", 0, [&] {
         web::ToJFSC(appHandle);
         return 0;
     });

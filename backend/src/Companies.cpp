@@ -31,6 +31,7 @@
 #include <rtl/SysUtils.h>
 
 #include "Companies.h"
+#include "RegionCodes.h"
 
 namespace fs = std::filesystem;
 
@@ -377,11 +378,13 @@ Reply TaxCompanyInfo(const Call& c) {
     if (c.verb == "POST") {
         if (rtl::SameText(type, "memo")) return SaveMemoTitles(c.body);
         if (rtl::SameText(type, "memoEdit")) return SaveMemoValues(c.body);
+        if (rtl::SameText(type, "XZQHDM")) return SaveRegionCode(c.body);
         return Reply::Fail("企业信息服务不支持此操作：POST type=" + type);
     }
     if (c.verb != "GET") return Reply::Fail("企业信息服务不支持此操作：" + c.verb);
     if (c.HasPair("memo") && rtl::SameText(c.Pair("memo"), "get")) return MemoTitles();
     if (c.HasPair("info")) return BaseInfo(c.Pair("info"));
+    if (c.HasPair("auth")) return RegionCodeOf(c.Pair("auth"));
     if (rtl::SameText(type, "sh_qymc")) return PickerList(c);
     if (rtl::SameText(type, "all")) return Search("");
     if (rtl::SameText(type, "search")) return Search(c.Pair("search"));

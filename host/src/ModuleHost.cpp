@@ -65,6 +65,7 @@ void ApplyHostSettings(const HostSettings& s) {
     host::SetCurUser(s.UserId, {{"CZY_DM", s.UserId}, {"CZY_MC", s.UserName}, {"areaCode", s.AreaCode}});
     host::SetCurCompany({{"QYSBH", s.CompanyTaxNo}, {"QYMC", s.CompanyName}, {"ZONECODE", s.CompanyZoneCode}});
     host::SetStaticParam("areaCode", s.AreaCode);
+    host::InstallAgentObject();
 }
 
 ModuleHost::~ModuleHost() { Unload(); }

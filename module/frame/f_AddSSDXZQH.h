@@ -1,17 +1,17 @@
 #pragma once
 // TAdd_SSDXZQH_DM: fills the administrative-region code of the current
 // company ("ZONECODE" of the host's company list) before a channel opens.
-//
-// Finding and storing a missing code is not part of this build yet: Fill
-// answers 0 when the host's list already holds a code, else -1 (not found),
-// and changes nothing.
+// A company without one gets it from the company manager's authorisation
+// data, else from the service provider (taxCompanyInfo.svr with `auth` = the
+// taxpayer number); the provider stores it too (type "XZQHDM").
 
 namespace frame {
 
 class TAdd_SSDXZQH_DM {
 public:
-    // 0: the current company has a region code; -1: no current company, or
-    // no code.
+    // 0: the current company has a region code (it had one, or it was found
+    // and stored now); -1: no current company, or no code to be had (an
+    // answer with an empty code stores nothing).
     int Fill();
 };
 

@@ -229,6 +229,7 @@ void ModuleUnload() {
     } catch (...) {
         LogException(std::string("unknown exception"), "ModuleUnload");
     }
+    gDomainsRegistered = false;  // they go with the service library
     // Forms can be freed only while the application object exists.
     if (QCoreApplication::instance()) {
         controls::FreeProgressCake();

@@ -30,6 +30,7 @@
 #include <win/Shell.h>
 
 #include "frame/FileDES.h"
+#include "host/DemoRemote.h"
 
 namespace {
 
@@ -648,5 +649,130 @@ TEST_F(ModuleEntry, TheGuideWindowShowsOnceAndAClickAcceptsTheRedEnvelope) {
     EXPECT_TRUE(Show("ShowRegisterGuid", params));
     EXPECT_EQ(shown, 1);  // shown once per user
 }
+
+// ---- the demo remote server behind the frame's calls ----
+
+class RemoteEntry : public ModuleEntry {
+protected:
+    void SetUp() override {
+        ModuleEntry::SetUp();
+        remote_ = kshost::StartDemoRemote(kstest::TestHost::kSubAppCode, std::chrono::seconds(120));
+        ASSERT_TRUE(remote_);
+        host::InstallAgentObject();
+        host_.App().WriteFile("Tools/heron", "#!/bin/sh\n");
+        host_.App().WriteFile(std::string(kstest::TestHost::kSubAppFolder) + "Configs/Heron/HeronSettings.json",
+                              "{\"enabled\": true, \"RegAgent\": \"$KESTRAPATH/Tools/heron\"}");
+    }
+    // Opens a channel the module remembers, so that a found region code is
+    // sent once more as message 3027.
+    bool OpenChannel(const std::string& extra = "") {
+        std::string params = "MenuCaption=企业所得税;childViewID=CHANL-QYSDS;" + extra;
+        return Show("OpenChannelView", params);
+    }
+    std::vector<backend::RecordedCall> CompanyCalls(const std::string& verb) {
+        std::vector<backend::RecordedCall> out;
+        for (const auto& c : backend::CallsTo("taxCompanyInfo.svr"))
+            if (c.verb == verb) out.push_back(c);
+        return out;
+    }
+    std::unique_ptr<ksremote::RemoteServer> remote_;
+};
+
+TEST_F(RemoteEntry, OpenChannelViewReachesTheRegionAgentAndCollectionServices) {
+    host::SetCurCompany({{"QYSBH", kstest::TestHost::kCompanyTaxNo}, {"QYMC", kstest::TestHost::kCompanyName}});
+    remote_->SetValue(std::string("region/") + kstest::TestHost::kCompanyTaxNo, "110105");
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    EXPECT_TRUE(OpenChannel());
+
+    // region code: looked up by the back end at the authentication service, stored, sent on
+    const auto lookups = remote_->ReceivedAt("/region/code");
+    ASSERT_EQ(lookups.size(), 1u);
+    EXPECT_EQ(lookups[0].Param("sh"), kstest::TestHost::kCompanyTaxNo);
+    const auto posts = CompanyCalls("POST");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].Pair("type"), "XZQHDM");
+    EXPECT_EQ(posts[0].body, std::string("{\"XZQHDM\":\"110105\",\"sh\":\"") + kstest::TestHost::kCompanyTaxNo +
+                                 "\",\"qymc\":\"" + kstest::TestHost::kCompanyName + "\"}");
+    EXPECT_EQ(host::StringOf(modulelib::GetCompanyInfoVO(), "ZONECODE"), "110105");
+    EXPECT_EQ(host_.CopyDataMessages(3027).size(), 1u);
+
+    // Heron: the channel takes the helper away
+    const auto agent = remote_->ReceivedAt("/agent/assistant");
+    ASSERT_EQ(agent.size(), 2u);
+    EXPECT_EQ(agent[0].Param("op"), "register");
+    EXPECT_EQ(agent[0].Param("reg"), "0");
+    EXPECT_EQ(agent[1].Param("op"), "apply");
+
+    // hot spot of the channel switch
+    const auto spots = remote_->ReceivedAt("/rdcj/collect");
+    ASSERT_EQ(spots.size(), 1u);
+    EXPECT_EQ(spots[0].Param("service"), "Rdcj_DsglCj");
+    const std::string params = spots[0].Param("params");
+    EXPECT_NE(params.find("频道切换"), std::string::npos);
+    EXPECT_NE(params.find("企业所得税"), std::string::npos);
+
+    // a second channel finds the code in the host's list: no lookup
+    EXPECT_TRUE(OpenChannel());
+    EXPECT_EQ(remote_->ReceivedAt("/region/code").size(), 1u);
+    EXPECT_EQ(remote_->ReceivedAt("/rdcj/collect").size(), 2u);
+}
+
+TEST_F(RemoteEntry, ADeclinedCompanyChoiceGivesTheHelperBackThroughTheAgentService) {
+    host::SetCurCompany({});
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    vcl::testing::WhenModalShown([](vcl::TCustomForm& f) { f.SetModalResult(vcl::mrCancel); });
+    EXPECT_FALSE(OpenChannel());
+    const auto agent = remote_->ReceivedAt("/agent/assistant");
+    ASSERT_EQ(agent.size(), 4u);
+    EXPECT_EQ(agent[0].Param("reg"), "0");
+    EXPECT_EQ(agent[2].Param("reg"), "1");
+    EXPECT_EQ(agent[2].Param("command"), host_.AppPath() + "Tools/heron");
+    httplib::Client client("127.0.0.1", remote_->Port());
+    auto res = client.Get("/agent/assistant");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, "{\"registered\":true,\"applied\":true,\"command\":\"" + host_.AppPath() + "Tools/heron\"}");
+}
+
+struct RegionCase {
+    const char* name;
+    const char* zoneCode;   // nullptr: no current company
+    const char* remoteCode; // what the authentication service answers
+    bool lookedUp;
+    const char* stored;     // ZONECODE afterwards
+    bool posted;
+    bool sentAgain;         // message 3027
+};
+
+class RegionFill : public RemoteEntry, public ::testing::WithParamInterface<RegionCase> {};
+
+TEST_P(RegionFill, FillsOnlyWhatIsMissingAndStoresNoEmptyCode) {
+    const RegionCase& c = GetParam();
+    if (c.zoneCode)
+        host::SetCurCompany({{"QYSBH", kstest::TestHost::kCompanyTaxNo}, {"QYMC", "某公司"}, {"ZONECODE", c.zoneCode}});
+    else
+        host::SetCurCompany({});
+    remote_->SetValue(std::string("region/") + kstest::TestHost::kCompanyTaxNo, c.remoteCode);
+    Load();
+    ASSERT_TRUE(InitSubApp());
+    OpenChannel("noChangeCompany=1;");
+    EXPECT_EQ(remote_->ReceivedAt("/region/code").size(), c.lookedUp ? 1u : 0u);
+    EXPECT_EQ(CompanyCalls("POST").size(), c.posted ? 1u : 0u);
+    EXPECT_EQ(host::StringOf(modulelib::GetCompanyInfoVO(), "ZONECODE", "<none>"), c.stored);
+    EXPECT_EQ(host_.CopyDataMessages(3027).size(), c.sentAgain ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModuleEntry, RegionFill,
+    ::testing::Values(RegionCase{"has a code", "110108", "120000", false, "110108", false, true},
+                      RegionCase{"blank code", "  ", "120000", true, "120000", true, true},
+                      RegionCase{"service has none", "", "", true, "", false, false},
+                      RegionCase{"no company", nullptr, "120000", false, "<none>", false, false}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        std::replace(n.begin(), n.end(), ' ', '_');
+        return n;
+    });
 
 }  // namespace

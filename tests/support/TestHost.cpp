@@ -56,6 +56,7 @@ TestHost::TestHost() {
     host::SetCloseOtherFormsHandler([](const std::string&) { return true; });
     host::SetOpenMenuHandler([](const std::string&) { return true; });
     host::SetEnvUpdateHandler([](const host::EnvUpdateCall&) { return true; });
+    host::SetAgentHandler([](const host::AgentCall&) { return true; });
     host::SetChangeCompanyHandler([](const std::vector<std::pair<std::string, std::string>>& values) {
         host::SetCurCompany(values);
         return true;

@@ -8,14 +8,29 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <ksremote/RemoteServer.h>
 
 namespace kshost {
 
+// Also installs the host's delivery of the update-environment object's data
+// and of the agent object's operations (InstallRemoteDelivery).
 // Null when the server cannot listen. A lifetime of zero serves until the
 // object goes; tests pass a bound so that nothing outlives a failed run.
 std::unique_ptr<ksremote::RemoteServer> StartDemoRemote(const std::string& subAppCode = "B1",
                                                         std::chrono::seconds lifetime = std::chrono::seconds(0));
+
+// The host's update-environment object posts to the system setting
+// [WEBHOST] EnvUpdateUrl (form fields service, params, sender, product) and
+// its agent object to [WEBHOST] AgentUrl (op "register" with reg, command
+// and flags; op "apply" with apply). Each request fails when its setting is
+// empty or the service does not answer 2xx.
+void InstallRemoteDelivery();
+
+// Posts the fields as an HTML form to url (http or https, certificates
+// verified, no proxy, at most 5 s); true on a 2xx answer.
+bool PostForm(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields);
 
 }  // namespace kshost

@@ -218,6 +218,42 @@ void SetCloseOtherFormsHandler(CloseOtherFormsHandler handler) {
 }
 void SetOpenMenuHandler(OpenMenuHandler handler) { Guard g(Lock()); S().OpenMenu = std::move(handler); }
 void SetEnvUpdateHandler(EnvUpdateHandler handler) { Guard g(Lock()); S().EnvUpdate = std::move(handler); }
+void SetAgentHandler(AgentHandler handler) { Guard g(Lock()); S().Agent = std::move(handler); }
+
+namespace {
+
+class AgentObject final : public rtl::TInterfaced<rtl::Implements<IAgentObject, IID_IAgentObject>> {
+public:
+    bool RegisterAssistant(bool reg, const std::string& command, int flags) override {
+        return Carry({"register", reg, reg ? command : "", flags});
+    }
+    bool ApplyAssistant(bool apply) override { return Carry({"apply", apply, "", 0}); }
+
+private:
+    static bool Carry(const AgentCall& call) {
+        AgentHandler handler;
+        {
+            Guard g(Lock());
+            S().Record(S().AgentCalls, call);
+            handler = S().Agent;
+        }
+        return handler && handler(call);
+    }
+};
+
+}  // namespace
+
+void InstallAgentObject() {
+    // One object for the process, never freed: modules may hold it while they unload.
+    static AgentObject* agent = [] {
+        auto* a = new AgentObject();
+        a->AddRef();
+        return a;
+    }();
+    PutRef(GetMainFrameDataVO(), kAgentObjectName, static_cast<IAgentObject*>(agent), kParamKindOwnedRef8);
+}
+
+std::vector<AgentCall> AgentCalls() { Guard g(Lock()); return S().AgentCalls.Copy(); }
 void SetChangeCompanyHandler(ChangeCompanyHandler handler) {
     Guard g(Lock());
     S().ChangeCompany = std::move(handler);

@@ -83,6 +83,7 @@ struct State {
     host::CloseOtherFormsHandler CloseOtherForms;
     host::OpenMenuHandler OpenMenu;
     host::EnvUpdateHandler EnvUpdate;
+    host::AgentHandler Agent;
     host::ChangeCompanyHandler ChangeCompany;
     host::MessageBoxResponder Responder;
     host::SkinValues Skin;
@@ -102,6 +103,7 @@ struct State {
     Records<vcl::TForm*> SkinnedForms;
     Records<std::string> OpenMenuCalls;
     Records<host::EnvUpdateCall> EnvUpdateCalls;
+    Records<host::AgentCall> AgentCalls;
 
     template <class T>
     void Record(Records<T>& records, T item) {

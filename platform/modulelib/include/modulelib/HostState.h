@@ -244,4 +244,19 @@ using EnvUpdateHandler = std::function<bool(const EnvUpdateCall& call)>;
 void SetEnvUpdateHandler(EnvUpdateHandler handler);
 std::vector<EnvUpdateCall> EnvUpdateCalls();
 
+// The host's agent object (IAgentObject). InstallAgentObject puts it into
+// the main-frame data list (Reset empties the list: install it again after);
+// its operations are recorded and carried out by the agent handler (none:
+// they fail).
+struct AgentCall {
+    std::string Op;       // "register" or "apply"
+    bool Flag = false;    // reg, or apply
+    std::string Command;  // register only
+    int Flags = 0;
+};
+using AgentHandler = std::function<bool(const AgentCall& call)>;
+void SetAgentHandler(AgentHandler handler);
+void InstallAgentObject();
+std::vector<AgentCall> AgentCalls();
+
 }  // namespace modulelib::host

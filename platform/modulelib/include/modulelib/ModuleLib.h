@@ -227,6 +227,20 @@ public:
 inline const rtl::TGUID IID_IQNEnvUpdateObject =
     {0x6B1E2C41, 0x3D1A, 0x4F7B, {0x9E, 0x21, 0x5A, 0x0C, 0x77, 0x41, 0x13, 0xA2}};
 
+// The host's agent object, which runs and talks to the user's assistant
+// programs. The host keeps it in the main-frame data list under
+// kAgentObjectName, the slot's Ref pointing to the IAgentObject (kind 8).
+inline constexpr const char* kAgentObjectName = "CORVANEAGENTOBJ";
+class IAgentObject : public virtual rtl::IInterface {
+public:
+    // reg true: registers `command` as the assistant program; false: clears it.
+    virtual bool RegisterAssistant(bool reg, const std::string& command, int flags) = 0;
+    // Puts the registration into effect.
+    virtual bool ApplyAssistant(bool apply) = 0;
+};
+inline const rtl::TGUID IID_IAgentObject =
+    {0x6B1E2C42, 0x3D1A, 0x4F7B, {0x9E, 0x21, 0x5A, 0x0C, 0x77, 0x41, 0x13, 0xA3}};
+
 // The host's database service (modulelib/DBService.h): what the host's
 // factory makes (HostState.h), else the service over SQLite.
 rtl::ComPtr<rtl::IInterface> NewDBService();

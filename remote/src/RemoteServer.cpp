@@ -45,7 +45,9 @@ void RouteContext::SetValue(const std::string& key, const std::string& value) { 
 RemoteServer::RemoteServer() : RemoteServer(Options{}) {}
 
 RemoteServer::RemoteServer(const Options& options) : server_(options.Tls), options_(options) {
-    server_.Http().set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+    // Recorded before the answer is written, so a client that has its answer
+    // finds the request recorded.
+    server_.Http().set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         ReceivedRequest r;
         r.Method = req.method;
         r.Path = req.path;

@@ -83,19 +83,9 @@ bool IsEventName(const std::string& event) {
 }
 
 // The page's own handler of a slot, kept in the page under an id.
-class TPageHandler : public rtl::TInterfacedObject, public IHtmlDispatch {
+class TPageHandler final : public rtl::TInterfaced<rtl::Implements<IHtmlDispatch, IID_IHtmlDispatch>> {
 public:
     TPageHandler(QWebEnginePage* page, int id) : page_(page), id_(id) {}
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IHtmlDispatch) {
-            *obj = static_cast<IHtmlDispatch*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return rtl::TInterfacedObject::QueryInterface(iid, obj);
-    }
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
 
     int32_t GetTypeInfoCount(uint32_t& count) override {
         count = 0;
@@ -127,19 +117,9 @@ private:
     int id_;
 };
 
-class TDocument : public rtl::TInterfacedObject, public IHtmlDocument {
+class TDocument final : public rtl::TInterfaced<rtl::Implements<IHtmlDocument, IID_IHtmlDocument>> {
 public:
     explicit TDocument(QWebEnginePage* page) : page_(page) {}
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == IID_IHtmlDocument) {
-            *obj = static_cast<IHtmlDocument*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return rtl::TInterfacedObject::QueryInterface(iid, obj);
-    }
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
 
     bool Loaded() override {
         PageState* s = page_ ? StateOf(page_) : nullptr;

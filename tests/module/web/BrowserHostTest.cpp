@@ -186,6 +186,44 @@ TEST_F(BrowserHost, CallsFromOtherHostsAndUnlistedCodesAreCancelled) {
     }
 }
 
+// A page's window commands reach the callback; an activation request is
+// repeated once and then acknowledged to the window that asked.
+TEST_F(BrowserHost, WindowCommandsAndActivation) {
+    Page("/max", "<html><body onload=\"corvaneReady.then(function(c){c.windowCommand(2)})\">max</body></html>");
+    auto* b = Browser();
+    b->SetUrl(UrlOf("/max"));
+    ASSERT_TRUE(WaitForEvent("MaxWindow"));
+    for (const auto& e : events_)
+        if (e.name == "MaxWindow") EXPECT_EQ(e.id, web::kEventMaxWindow);
+    events_.clear();
+    const std::pair<win::WPARAM, const char*> commands[] = {{1, "MinWindow"}, {3, "CloseWindow"}};
+    for (auto [command, name] : commands) {
+        win::SendMessage(b->Handle(), browserlib::kMsgWindowCmd, command, 0);
+        ASSERT_FALSE(events_.empty());
+        EXPECT_EQ(events_.back().name, name);
+        EXPECT_EQ(events_.back().id, static_cast<int32_t>(1000 + command));
+    }
+
+    static std::vector<std::pair<win::WPARAM, win::LPARAM>> acks;
+    acks.clear();
+    const win::HWND asker = win::AllocateHWnd([](win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) -> win::LRESULT {
+        if (m == browserlib::kMsgActivateAck) acks.emplace_back(w, l);
+        return win::DefWindowProc(h, m, w, l);
+    });
+    const std::size_t before = events_.size();
+    win::SendMessage(b->Handle(), browserlib::kMsgWindowCmd, browserlib::kCmdActivate,
+                     reinterpret_cast<win::LPARAM>(asker));
+    EXPECT_TRUE(acks.empty());  // the acknowledgement follows the repeated activation
+    ASSERT_TRUE(LoopUntil([] { return !acks.empty(); }, kstest::kPageWait));
+    LoopUntil([] { return false; }, std::chrono::milliseconds(50));
+    ASSERT_EQ(acks.size(), 1u);
+    EXPECT_EQ(acks[0].first, browserlib::kActivateAckValue);
+    EXPECT_EQ(acks[0].second, reinterpret_cast<win::LPARAM>(b->Handle()));
+    for (std::size_t i = before; i < events_.size(); ++i)  // activation is no window command
+        EXPECT_TRUE(events_[i].id < web::kEventMinWindow || events_[i].id > web::kEventCloseWindow) << events_[i].name;
+    win::DeallocateHWnd(asker);
+}
+
 // The event record as the browser fills it, answered by the control.
 TEST_F(BrowserHost, EventRecordWithoutCallbackIsCancelledAndMarked) {
     auto* b = Browser(/*withCallback=*/false);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWebEngineView>
+
 #include <vcl/Forms.h>
 
 #include "WebFixture.h"
@@ -68,6 +70,40 @@ TEST_F(WebDialog, StartScriptRunsInTheLoadedPageAndItsCloseRequestCloses) {
     });
     EXPECT_TRUE(web::Tfrm_WebBrowser::ShowWebDialog(url, "页面", false, "window.close()", false));
     EXPECT_TRUE(closedByPage);
+}
+
+TEST_F(WebDialog, PopupShowsThePageInAPlainWindow) {
+    Page("/popup", "<html><head><title>popup</title></head><body>popup</body></html>");
+    const std::string url = UrlOf("/popup");
+    struct Case {
+        bool closeButton;
+        int height, width;
+    };
+    for (const Case c : {Case{true, 300, 500}, Case{false, 420, 640}}) {
+        bool checked = false;
+        vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
+            auto* dlg = dynamic_cast<web::Tfrm_WebBrowser*>(&f);
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->Title(), "活动");
+            EXPECT_EQ(dlg->sbtn_Close->Visible(), c.closeButton);
+            EXPECT_FALSE(dlg->sbtn_restore->Visible());
+            EXPECT_FALSE(dlg->sbtn_Max->Visible());
+            EXPECT_FALSE(dlg->pnl_bottom->Visible());
+            EXPECT_EQ(dlg->pnl_Titile->Color(), vcl::clWhite);
+            EXPECT_EQ(dlg->Height(), c.height);
+            EXPECT_EQ(dlg->Width(), c.width);
+            EXPECT_EQ(dlg->WindowState(), vcl::TWindowState::wsNormal);
+            // The host's browser shows the page in the client panel.
+            EXPECT_TRUE(LoopUntil([&] {
+                auto* view = dlg->pnl_client->Widget()->findChild<QWebEngineView*>();
+                return view && view->title() == "popup";
+            }, kstest::kPageWait));
+            checked = true;
+            f.Close();
+        });
+        EXPECT_TRUE(web::Tfrm_WebBrowser::ShowWebPopup(url, "活动", c.height, c.closeButton, c.width));
+        EXPECT_TRUE(checked);
+    }
 }
 
 TEST_F(WebDialog, ForegroundTimerBringsTheDialogToTheFrontOnce) {

@@ -6,6 +6,7 @@
 #include <modulelib/ModuleLib.h>
 #include <rtl/SysUtils.h>
 
+#include "frame/AgentCompanyInfo.h"
 #include "frame/DebugLog.h"
 #include "frame/FileDES.h"
 #include "frame/GlobalSettings.h"
@@ -172,9 +173,8 @@ void TfrmWebShow::OpenServiceSitePage() {
 }
 
 void TfrmWebShow::OpenPolicyQueryPage() {
-    // The agent company's enciphered text: its taxpayer number and name.
-    const std::string url = PageBaseUrl + EncryptWebParam(OrderedJson({{"nsrsbh", CompanyValue("QYSBH")},
-                                                                        {"nsrmc", CompanyValue("QYMC")}}));
+    // The enciphered text of the current company and user.
+    const std::string url = PageBaseUrl + frame::GetAgentCompanyInfo();
     modulelib::WriteLog("[Frmwebshow_czdq]" + UrlForLog(url));
     OpenInHostBrowser(url, true, "OpenMode=1;HideWebBoarder=2", true);
     OpenedTaxNo = CurrentTaxNo();

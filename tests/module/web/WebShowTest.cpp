@@ -14,6 +14,7 @@
 
 #include "../FakeServiceFactory.h"
 #include "WebFixture.h"
+#include "frame/AgentCompanyInfo.h"
 #include "frame/ServiceLib.h"
 #include "host/HostBrowser.h"
 #include "web/f_frmWebShow.h"
@@ -187,6 +188,39 @@ TEST_F(WebShow, ServicePageCarriesTheEncipheredParameter) {
     LoopUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(received.size(), 2u);
     EXPECT_EQ(form->OpenedTaxNo, "91330100NEW00001XB");
+    delete form;
+}
+
+// The policy-query page gets the agent company text after its base address.
+TEST_F(WebShow, PolicyQueryPageCarriesTheAgentCompanyText) {
+    auto state = std::make_shared<std::pair<std::mutex, std::vector<std::string>>>();
+    server_.Http().Get("/policy", [state](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(state->first);
+        state->second.push_back(req.target);
+        res.set_content("<html><body>policy</body></html>", "text/html");
+    });
+    auto* form = vcl::Create<web::TfrmWebShow>(nullptr);
+    form->SetParent(Panel());
+    form->SetAlign(vcl::TAlign::alClient);
+    form->Show();
+    form->PageKind = web::kPagePolicyQuery;
+    form->PageBaseUrl = UrlOf("/policy") + "?info=";
+    form->OpenPolicyQueryPage();
+    ASSERT_TRUE(LoopUntil([&] { std::lock_guard<std::mutex> l(state->first); return !state->second.empty(); },
+                          kstest::kPageWait));
+    {
+        std::lock_guard<std::mutex> l(state->first);
+        ASSERT_FALSE(frame::GetAgentCompanyInfo().empty());
+        EXPECT_EQ(state->second[0], "/policy?info=" + frame::GetAgentCompanyInfo());
+    }
+    EXPECT_EQ(form->OpenedTaxNo, kstest::TestHost::kCompanyTaxNo);
+    bool logged = false;
+    for (const auto& l : modulelib::host::LogLines())
+        if (l.Text.find("[Frmwebshow_czdq]") != std::string::npos) {
+            logged = true;
+            EXPECT_EQ(l.Text.find("info="), std::string::npos) << l.Text;
+        }
+    EXPECT_TRUE(logged);
     delete form;
 }
 

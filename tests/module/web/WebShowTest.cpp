@@ -31,19 +31,21 @@ std::string Hex(const std::string& bytes) {
     return out;
 }
 
-// The base-function service: its encoding is hexadecimal here.
-class FakeBaseFunc : public rtl::TInterfacedObject, public servicelib::IBaseFuncManager {
-public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == servicelib::IID_IBaseFuncManager) {
-            *obj = static_cast<servicelib::IBaseFuncManager*>(this);
-            AddRef();
-            return rtl::S_OK;
+// A log line with the tag was written, and none of them holds the query key.
+void ExpectLoggedWithoutQuery(const std::string& tag, const std::string& queryKey) {
+    bool logged = false;
+    for (const auto& l : modulelib::host::LogLines())
+        if (l.Text.find(tag) != std::string::npos) {
+            logged = true;
+            EXPECT_EQ(l.Text.find(queryKey), std::string::npos) << l.Text;
         }
-        return rtl::TInterfacedObject::QueryInterface(iid, obj);
-    }
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
+    EXPECT_TRUE(logged) << tag;
+}
+
+// The base-function service: its encoding is hexadecimal here.
+class FakeBaseFunc final
+    : public rtl::TInterfaced<rtl::Implements<servicelib::IBaseFuncManager, servicelib::IID_IBaseFuncManager>> {
+public:
     bool RecordLaunchInfo(const std::string&, const std::string&, const std::string&, const std::string&) override { return false; }
     std::string ConvertText(const std::string& t) override { return t; }
     std::string EncipherText(const std::string& t, const std::string&, int) override { return t; }
@@ -172,13 +174,7 @@ TEST_F(WebShow, ServicePageCarriesTheEncipheredParameter) {
     }
     EXPECT_EQ(form->OpenedTaxNo, kstest::TestHost::kCompanyTaxNo);
     // The log line carries no query.
-    bool logged = false;
-    for (const auto& l : modulelib::host::LogLines())
-        if (l.Text.find("[Frmwebshow_SYW]") != std::string::npos) {
-            logged = true;
-            EXPECT_EQ(l.Text.find("data="), std::string::npos) << l.Text;
-        }
-    EXPECT_TRUE(logged);
+    ExpectLoggedWithoutQuery("[Frmwebshow_SYW]", "data=");
 
     form->FormActivate(form);  // same company: nothing
     host_.SetCompanyValue("QYSBH", "91330100NEW00001XB");
@@ -214,13 +210,7 @@ TEST_F(WebShow, PolicyQueryPageCarriesTheAgentCompanyText) {
         EXPECT_EQ(state->second[0], "/policy?info=" + frame::GetAgentCompanyInfo());
     }
     EXPECT_EQ(form->OpenedTaxNo, kstest::TestHost::kCompanyTaxNo);
-    bool logged = false;
-    for (const auto& l : modulelib::host::LogLines())
-        if (l.Text.find("[Frmwebshow_czdq]") != std::string::npos) {
-            logged = true;
-            EXPECT_EQ(l.Text.find("info="), std::string::npos) << l.Text;
-        }
-    EXPECT_TRUE(logged);
+    ExpectLoggedWithoutQuery("[Frmwebshow_czdq]", "info=");
     delete form;
 }
 

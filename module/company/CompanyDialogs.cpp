@@ -6,8 +6,20 @@
 
 #include "frame/DebugLog.h"
 #include "frame/GlobalSettings.h"
+#include "frame/ServiceLib.h"
 
 namespace company {
+
+TWaitText::TWaitText(const std::string& text) : view_(frame::UIService()->ProgressView()) {
+    if (view_) view_->ShowText(text);
+}
+
+TWaitText::~TWaitText() {
+    try {
+        if (view_) view_->Hide();
+    } catch (...) {
+    }
+}
 
 namespace {
 vcl::TModalResult NotAvailable(const char* name, const char* what) {

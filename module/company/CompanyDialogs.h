@@ -9,11 +9,42 @@
 // ShowCompanyBatchDialog, ShowCompanyEditDialog, ShowSubscribeDialog,
 // ShowRealNameRegisterPage.
 
+#include <exception>
 #include <string>
 
+#include <rtl/Interface.h>
+#include <servicelib/UIService.h>
 #include <vcl/Forms.h>
 
+#include "frame/DebugLog.h"
+
 namespace company {
+
+// The UI service's wait text for one step, hidden however the step ends.
+class TWaitText {
+public:
+    explicit TWaitText(const std::string& text);
+    ~TWaitText();
+    TWaitText(const TWaitText&) = delete;
+    TWaitText& operator=(const TWaitText&) = delete;
+
+private:
+    rtl::ComPtr<servicelib::IProgressView> view_;
+};
+
+// Runs an event handler of a company form in a trace bracket named
+// "<form>.<handler>"; an exception is logged with that name and goes no further.
+template <class F>
+void RunHandler(const std::string& name, F&& body) {
+    try {
+        frame::TFuncTrace trace(name);
+        body();
+    } catch (const std::exception& e) {
+        frame::ErrorLog("[" + name + "]" + e.what());
+    } catch (...) {
+        frame::ErrorLog("[" + name + "]unknown exception");
+    }
+}
 
 // Modal result of the add dialogs asking for the other one.
 inline constexpr vcl::TModalResult kSwitchAddDialog = 99;

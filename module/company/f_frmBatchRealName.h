@@ -10,7 +10,14 @@
 
 #include <rtl/Interface.h>
 #include <servicelib/SuperObject.h>
+#include <vcl/Dialogs.h>
+#include <vcl/ExtCtrls.h>
+#include <vcl/StdCtrls.h>
 #include <xls/Workbook.h>
+#include <xphollin/XPHollin.h>
+
+#include "controls/VSTGridViewer.h"
+#include "controls/f_CustomDlgNew.h"
 
 namespace company {
 
@@ -31,6 +38,49 @@ std::vector<TRealNameEntry> RealNameEntries(const std::vector<std::vector<std::s
 // account; the password column stays empty in every row, whatever the rows
 // hold. Widths A 10000, B to AE 8500; rows 1 to 1001 350 twips high.
 xls::TSheetWriter RealNameListSheet(servicelib::ISuperArray* companies);
+
+class Tfrm_BatchRealName : public controls::Tfrm_CustomDlgNew {
+public:
+    explicit Tfrm_BatchRealName(vcl::TComponent* AOwner);
+
+    vcl::TLabel* lblHeading = nullptr;
+    vcl::TLabel* lblLoadExcel1 = nullptr;
+    vcl::TLabel* lblLoadExcel = nullptr;
+    vcl::TLabel* lblChooseExcel = nullptr;
+    xphollin::TXPHolinEditEx* edtImportFile = nullptr;
+    xphollin::TModalSpeedButton* btnNext = nullptr;
+    xphollin::TModalSpeedButton* btnCancel = nullptr;
+    vcl::TSaveDialog* SaveDialog1 = nullptr;
+    vcl::TOpenDialog* OpenDialog1 = nullptr;
+
+    void lblLoadExcelClick(vcl::TObject* Sender = nullptr);
+    void lblChooseExcelClick(vcl::TObject* Sender = nullptr);
+    void btnNextClick(vcl::TObject* Sender = nullptr);
+    void btnCancelClick(vcl::TObject* Sender = nullptr);
+
+protected:
+    void FormCreate(vcl::TObject* Sender) override;
+    void ImportFromExcel(const std::string& file);
+};
+
+class Tfrm_RealNameType : public controls::Tfrm_CustomDlgNew {
+public:
+    explicit Tfrm_RealNameType(vcl::TComponent* AOwner);
+
+    xphollin::TModalSpeedButton* btnBatchSmzRegister = nullptr;
+    xphollin::TModalSpeedButton* btnOk = nullptr;
+    vcl::TTimer* tmInit = nullptr;
+    controls::TVSTGridViewer* GridViewer = nullptr;
+    // The rows (JSON text of {details: [...]}) and the register action.
+    std::string ListText;
+    std::function<void()> OnRegister;
+
+    void tmInitTimer(vcl::TObject* Sender = nullptr);
+
+protected:
+    void FormCreate(vcl::TObject* Sender) override;
+    void FormShow(vcl::TObject* Sender) override;
+};
 
 // Shows the batch dialog modally.
 void ShowBatchRealName();

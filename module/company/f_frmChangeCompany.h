@@ -7,8 +7,59 @@
 
 #include <rtl/Interface.h>
 #include <servicelib/SuperObject.h>
+#include <xphollin/XPHollin.h>
+
+#include "controls/VSTGridViewer.h"
+#include "controls/f_CustomDlgNew.h"
 
 namespace company {
+
+class Tfrm_ChangeCompany : public controls::Tfrm_CustomDlgNew {
+public:
+    explicit Tfrm_ChangeCompany(vcl::TComponent* AOwner);
+
+    xphollin::TXPHollinLabel* XPHollinLabel1 = nullptr;
+    xphollin::TXPHolinEditEx* edtSH = nullptr;
+    xphollin::TXPHollinLabel* XPHollinLabel2 = nullptr;
+    xphollin::TXPHolinEditEx* edtQYMC = nullptr;
+    xphollin::TModalSpeedButton* BtnSearch = nullptr;
+    vcl::TPanel* pnlData = nullptr;
+    vcl::TPanel* pnlList = nullptr;
+    xphollin::TModalSpeedButton* btnOK = nullptr;
+    xphollin::TModalSpeedButton* btnCancel = nullptr;
+    xphollin::TModalSpeedButton* btnAddCompany = nullptr;
+    xphollin::TModalSpeedButton* btnSearchRealName = nullptr;
+
+    controls::TVSTGridViewer* GridViewer = nullptr;
+    // The last query result ({details: rows}).
+    rtl::ComPtr<servicelib::ISuperObject> Data;
+    vt::TVirtualNode* FocusedNode = nullptr;
+    // The chosen company's tax number, read by the switch flow.
+    std::string SelectedTaxNo;
+    // JSON text of the last real-name status result ("" until one was loaded).
+    std::string RealNameData;
+
+    // The agent's companies but the current one, filtered by tax number and
+    // name, their states marked and ordered; false (after a message) when the
+    // query failed.
+    static bool QueryCompany(const std::string& taxNo, const std::string& name,
+                             rtl::ComPtr<servicelib::ISuperObject>& data);
+    // Loads the rows of `data` into the grid.
+    void ShowData(servicelib::ISuperObject* data);
+    bool DoChangeCompany(const controls::TVSTRow& row);
+
+    void BtnSearchClick(vcl::TObject* Sender = nullptr);
+    void btnOKClick(vcl::TObject* Sender = nullptr);
+    void btnAddCompanyClick(vcl::TObject* Sender = nullptr);
+    void btnSearchRealNameClick(vcl::TObject* Sender = nullptr);
+    void DoVstDblClick(vcl::TObject* Sender = nullptr);
+
+protected:
+    void FormCreate(vcl::TObject* Sender) override;
+
+private:
+    vcl::TPoint lastMouse_;
+};
 
 // The switch flow of the ChangeCompany export: true when the current company
 // was changed. A failing list query ends it without a dialog; a failing

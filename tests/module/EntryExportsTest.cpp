@@ -413,8 +413,16 @@ TEST_F(ModuleEntry, OpenChannelViewWithoutCompanyAndNoChangeClearsTheRememberedC
     host::SetCurCompany({});
     Load();
     ASSERT_TRUE(InitSubApp());
+    // The change-company dialog is offered and cancelled.
+    std::string offered;
+    vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
+        offered = f.Name();
+        f.SetModalResult(vcl::mrCancel);
+    });
     std::string params = "MenuCaption=企业所得税;childViewID=CHANL-QYSDS;";
     EXPECT_FALSE(Show("OpenChannelView", params));
+    vcl::testing::ClearModalActions();
+    EXPECT_EQ(offered, "frm_ChangeCompany");
     EXPECT_TRUE(host_.CopyDataMessages(1360).empty());
     EXPECT_EQ(modulelib::GetUserConfigParam("ChangeCompany", "ChangeCompanyCode", "unset"), "");
 }

@@ -16,6 +16,10 @@
 //                    closed again afterwards, which frees the form), or,
 //                    for a code this build of the module does not register,
 //                    the module's "not found" message (reported as skipped)
+//   company search   the company list is docked with every company and a
+//                    search in its picker leaves fewer rows
+//   company switch   ChangeCompany shows the change-company dialog, its first
+//                    company is picked and the host's current company changes
 //   web service-site LoginToSYW docks the service site's entry page from the
 //                    demo remote server, and the page reaches the back end
 //                    through the page bridge
@@ -70,6 +74,8 @@ private:
     bool OpenMenu(const std::string& code, int number);
     // The web pages: a service page and the web dialog from the demo remote server.
     void WebSteps(int& number);
+    // The company list's search and the change-company dialog's switch.
+    void CompanySteps(int& number);
     // The form docked since the page count was `before`, or none.
     vcl::TForm* NewPage(int before) const;
     std::string LastBox(std::size_t before) const;

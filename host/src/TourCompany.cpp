@@ -1,0 +1,161 @@
+// The tour's company steps, on the demo back end's companies:
+//   company search   the company list is docked with every company; a name
+//                    typed into its picker and the search button leave fewer
+//                    rows
+//   company switch   the ChangeCompany entry point shows the change-company
+//                    dialog; its first company is picked with OK and the
+//                    host's current company becomes that one
+// A module without the company list or the entry point skips the step.
+
+#include "host/Tour.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QPixmap>
+
+#include <modulelib/ModuleLib.h>
+#include <vcl/Forms.h>
+#include <vcl/Testing.h>
+
+namespace kshost {
+
+namespace fs = std::filesystem;
+
+void FlushEvents();
+void GuardModals(MainFrame& frame);
+
+namespace {
+
+constexpr const char* kCompanyListCode = "B1001-06-04";
+constexpr const char* kSearchText = "南宁市";
+
+using TChangeCompanyProc = bool (*)(intptr_t, intptr_t, intptr_t);
+
+// The grid of a form: its item view of the most columns (a picker's pop-up
+// list has one).
+QAbstractItemView* GridIn(vcl::TControl& form) {
+    QWidget* w = form.Widget();
+    if (!w) return nullptr;
+    QAbstractItemView* grid = nullptr;
+    for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
+        if (v->model() && (!grid || v->model()->columnCount() > grid->model()->columnCount())) grid = v;
+    return grid;
+}
+
+int RowsIn(vcl::TControl& form) {
+    QAbstractItemView* v = GridIn(form);
+    return v && v->model() ? v->model()->rowCount() : -1;
+}
+
+void Settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+std::string CurrentTaxNo() { return modulelib::GetParamListString(modulelib::GetCompanyInfoVO(), "QYSBH"); }
+
+}  // namespace
+
+void Tour::CompanySteps(int& number) {
+    char prefix[8];
+
+    // the company list: every company, then a search
+    {
+        const int before = frame_.PageCount();
+        const std::size_t boxesBefore = boxes_.size();
+        const bool ok = module_.ShowMenuView(frame_.Handle(), nullptr, kCompanyListCode);
+        FlushEvents();
+        vcl::TForm* form = NewPage(before);
+        if (!ok && LastBox(boxesBefore) == NotFoundText(kCompanyListCode)) {
+            Add("company search", true, "the company list is not registered in this module (skipped)");
+        } else if (!form) {
+            Add("company search", false, "the company list was not docked");
+        } else {
+            Settle(300);  // its first load runs on a short timer
+            const int all = RowsIn(*form);
+            auto* edit = vcl::testing::Find<vcl::TWinControl>(*form, "FPickEdit");
+            auto* search = vcl::testing::Find<vcl::TControl>(*form, "BtnSearch");
+            int found = -1;
+            std::string png;
+            if (edit && search) {
+                edit->SetFocus();
+                vcl::testing::TypeText(*edit, kSearchText);
+                FlushEvents();
+                vcl::testing::Click(*search);
+                FlushEvents();
+                found = RowsIn(*form);
+                std::snprintf(prefix, sizeof prefix, "%02d-", number++);
+                png = Grab(std::string(prefix) + "company-search");
+            }
+            frame_.ClosePage(frame_.IndexOfForm(form));
+            FlushEvents();
+            Add("company search", all > 0 && found > 0 && found < all && !png.empty(),
+                "docked with " + std::to_string(all) + " companies, \"" + kSearchText + "\" leaves " +
+                    std::to_string(found) + (png.empty() ? ", no screenshot" : ""),
+                png);
+        }
+    }
+
+    // the change-company dialog and the switch
+    auto change = reinterpret_cast<TChangeCompanyProc>(module_.Symbol("ChangeCompany"));
+    if (!change) {
+        Add("company switch", true, module_.Error() + " (skipped)");
+        return;
+    }
+    const std::string was = CurrentTaxNo();
+    const int pagesBefore = frame_.PageCount();
+    std::string caption, png;
+    int listed = -1;
+    std::chrono::steady_clock::time_point okAt;
+    std::snprintf(prefix, sizeof prefix, "%02d-", number++);
+    const std::string file = (fs::path(out_) / (std::string(prefix) + "company-change.png")).string();
+    vcl::testing::ClearModalActions();
+    vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
+        caption = f.Caption();
+        FlushEvents();
+        listed = RowsIn(f);
+        QAbstractItemView* grid = GridIn(f);
+        auto* okButton = vcl::testing::Find<vcl::TControl>(f, "btnOK");
+        if (!grid || !grid->model() || listed <= 0 || !okButton) return;
+        const QModelIndex first = grid->model()->index(0, 0);
+        grid->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        grid->setCurrentIndex(first);
+        FlushEvents();
+        QPixmap shot = f.Widget()->grab();
+        if (!shot.isNull() && shot.save(QString::fromStdString(file), "PNG")) png = file;
+        okAt = std::chrono::steady_clock::now();
+        vcl::testing::Click(*okButton);
+    });
+    const bool changed = change(0, 0, 0);
+    const auto doneAt = std::chrono::steady_clock::now();
+    FlushEvents();
+    vcl::testing::ClearModalActions();
+    GuardModals(frame_);
+    const std::string picked = CurrentTaxNo();
+    const bool switched = changed && !picked.empty() && picked != was;
+    const long long ms =
+        switched ? static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(doneAt - okAt).count()) : -1;
+    // Pages the switch opened (the module's landing page after a change) are closed again.
+    while (frame_.PageCount() > pagesBefore) {
+        const int count = frame_.PageCount();
+        frame_.ClosePage(count - 1);
+        FlushEvents();
+        if (frame_.PageCount() == count) break;
+    }
+    Add("company switch", switched && !png.empty(),
+        (caption.empty() ? std::string("no dialog shown")
+                         : "dialog \"" + caption + "\" with " + std::to_string(listed) + " companies") +
+            (switched ? ", current company " + was + " -> " + picked + " (" + std::to_string(ms) + " ms from OK)"
+                      : ", the current company did not change") +
+            (png.empty() ? ", no screenshot" : ""),
+        png);
+}
+
+}  // namespace kshost

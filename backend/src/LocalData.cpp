@@ -8,7 +8,10 @@
 // are checked (only the company's expected names, regular files, SQLite
 // content) and written to temporary names beside their targets, the
 // database is released, and the files are replaced as one step
-// (win::FileSetReplace) with the old ones kept in a backup folder.
+// (win::FileSetReplace) with the old ones kept in a backup folder. The
+// extraction files are zips of stored entries (StoredZip.h), checked byte
+// for byte against their CRC-32 when they are restored; other tools'
+// archives are read by the general archive library.
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -33,6 +36,7 @@
 #include <win/SqliteEngine.h>
 
 #include "Internal.h"
+#include "StoredZip.h"
 
 namespace fs = std::filesystem;
 
@@ -179,56 +183,6 @@ std::string ProgressJson(const std::string& type, const std::string& hint, int i
 
 // ---- taxCompanyDataBaseBackup.svr ----
 
-struct ArchiveWriter {
-    archive* a = archive_write_new();
-    ~ArchiveWriter() { archive_write_free(a); }
-};
-
-bool WriteZip(const std::string& folder, const std::vector<std::string>& names, const std::string& zip,
-              std::string& error) {
-    const std::string temp = zip + ".ks-new";
-    ArchiveWriter w;
-    archive_write_set_format_zip(w.a);
-    archive_write_set_options(w.a, "zip:compression=store");
-    if (archive_write_open_filename(w.a, temp.c_str()) != ARCHIVE_OK) {
-        error = archive_error_string(w.a) ? archive_error_string(w.a) : "无法创建" + zip;
-        return false;
-    }
-    std::vector<char> buffer(1 << 20);
-    bool ok = true;
-    for (const std::string& name : names) {
-        const std::string path = folder + name;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) continue;  // a companion that is not there
-        struct stat st;
-        ::fstat(fd, &st);
-        archive_entry* e = archive_entry_new();
-        archive_entry_set_pathname(e, name.c_str());
-        archive_entry_set_size(e, st.st_size);
-        archive_entry_set_filetype(e, AE_IFREG);
-        archive_entry_set_perm(e, 0644);
-        archive_entry_set_mtime(e, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-        ok = archive_write_header(w.a, e) == ARCHIVE_OK;
-        archive_entry_free(e);
-        for (ssize_t n; ok && (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
-            ok = archive_write_data(w.a, buffer.data(), size_t(n)) == n;
-        ::close(fd);
-        if (!ok) break;
-    }
-    if (ok) ok = archive_write_close(w.a) == ARCHIVE_OK;
-    if (!ok) {
-        error = archive_error_string(w.a) ? archive_error_string(w.a) : "写入" + zip + "失败";
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), zip.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        error = "无法保存" + zip;
-        return false;
-    }
-    return true;
-}
-
 Reply Backup(const Call& c) {
     std::string target = c.Pair("target");
     if (target.empty() || target[0] != '/' || !fs::is_directory(target)) return Reply::Fail("保存提取文件的目录不存在：" + target);
@@ -248,8 +202,10 @@ Reply Backup(const Call& c) {
         if (!fs::is_regular_file(fs::symlink_status(folder + names[0]))) return Reply::Fail("企业[" + qysh + "]没有本地数据。");
         std::string zip = target + qysh + "_" + Now("%Y%m%d%H%M%S") + ".zip";
         for (int n = 2; fs::exists(zip); ++n) zip = target + qysh + "_" + Now("%Y%m%d%H%M%S") + "_" + std::to_string(n) + ".zip";
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (const std::string& n : names) entries.emplace_back(n, folder + n);
         std::string error;
-        if (!WriteZip(folder, names, zip, error)) return Reply::Fail("数据提取失败：" + error);
+        if (!WriteStoredZip(zip, entries, error)) return Reply::Fail("数据提取失败：" + error);
         Db().Exec("INSERT OR REPLACE INTO local_backup (qysh, scbfsj) VALUES (?, ?)", {qysh, Now("%Y-%m-%d %H:%M:%S")});
     }
     return Reply::Ok();
@@ -321,7 +277,34 @@ Reply Restore(const Call& c) {
         for (auto& [t, n] : staged) ::unlink(t.c_str());
         staged.clear();
     };
-    {
+    // the name in the company's set that an entry stands for ("" none)
+    auto expectedName = [&names](const std::string& name) {
+        for (const std::string& n : names)
+            if (rtl::SameText(n, name)) return n;
+        return std::string();
+    };
+    TStoredZipReader stored;
+    std::string openError;
+    const TStoredZipReader::TOpen opened = stored.Open(zip, openError);
+    if (opened == TStoredZipReader::TOpen::Damaged) return Reply::Fail(openError);
+    if (opened == TStoredZipReader::TOpen::Ok && stored.AllStored()) {
+        for (const TZipEntry& e : stored.Entries()) {
+            const std::string expected = expectedName(e.Name);
+            if (expected.empty() || !e.Regular) {
+                dropStaged();
+                return Reply::Fail("提取文件中含有不属于该企业的文件：" + e.Name);
+            }
+            const std::string temp = folder + expected + ".ks-new";
+            ::unlink(temp.c_str());
+            std::string error;
+            if (!stored.Extract(e, temp, error)) {
+                dropStaged();
+                return Reply::Fail("数据恢复失败：" + error);
+            }
+            staged.emplace_back(temp, expected);
+        }
+    } else {
+        // compressed entries, or an archive the stored reader does not take
         ArchiveReader r;
         archive_read_support_format_zip(r.a);
         if (archive_read_open_filename(r.a, zip.c_str(), 1 << 20) != ARCHIVE_OK)
@@ -335,9 +318,7 @@ Reply Restore(const Call& c) {
                 return Reply::Fail("提取文件已损坏：" + zip);
             }
             const std::string name = archive_entry_pathname(e) ? archive_entry_pathname(e) : "";
-            std::string expected;
-            for (const std::string& n : names)
-                if (rtl::SameText(n, name)) expected = n;
+            const std::string expected = expectedName(name);
             if (expected.empty() || archive_entry_filetype(e) != AE_IFREG) {
                 dropStaged();
                 return Reply::Fail("提取文件中含有不属于该企业的文件：" + name);

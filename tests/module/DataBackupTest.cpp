@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -245,6 +247,93 @@ TEST_F(DataBackup, ARestoreRefusesArchivesThatAreNotTheCompanysDatabases) {
     }
 }
 
+// A zip written by the general archive library: entries (name, file to
+// read, or "" for a link to "elsewhere"), compressed or stored.
+void WriteOtherZip(const std::string& zip, const std::vector<std::pair<std::string, std::string>>& entries,
+                   bool deflate) {
+    archive* a = archive_write_new();
+    archive_write_set_format_zip(a);
+    archive_write_set_options(a, deflate ? "zip:compression=deflate" : "zip:compression=store");
+    ASSERT_EQ(archive_write_open_filename(a, zip.c_str()), ARCHIVE_OK);
+    for (const auto& [name, file] : entries) {
+        std::string bytes;
+        if (!file.empty()) {
+            std::ifstream in(file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        archive_entry* e = archive_entry_new();
+        archive_entry_set_pathname(e, name.c_str());
+        if (file.empty()) {
+            archive_entry_set_filetype(e, AE_IFLNK);
+            archive_entry_set_symlink(e, "elsewhere");
+            archive_entry_set_size(e, 0);
+        } else {
+            archive_entry_set_filetype(e, AE_IFREG);
+            archive_entry_set_size(e, la_int64_t(bytes.size()));
+        }
+        archive_entry_set_perm(e, 0644);
+        ASSERT_EQ(archive_write_header(a, e), ARCHIVE_OK);
+        if (!bytes.empty()) {
+            ASSERT_EQ(archive_write_data(a, bytes.data(), bytes.size()), la_ssize_t(bytes.size()));
+        }
+        archive_entry_free(e);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+}
+
+TEST_F(DataBackup, ARestoreChecksEveryByteAndTakesOtherToolsArchives) {
+    Open();
+    const std::string tax = TaxNo(0);
+    const std::string name = "Data_" + tax + ".db";
+    const std::string db = data + name;
+    fs::create_directories(root + "good");
+    auto r = frame::Restful()->Get(frame::KestraServiceUrl(kBackup), {"qylist", tax, "target", root + "good"});
+    ASSERT_TRUE(r->Succeeded()) << r->ErrorText();
+    std::string good;
+    for (const auto& e : fs::directory_iterator(root + "good")) good = e.path().string();
+    std::ifstream in(good, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const size_t body = bytes.find(std::string("SQLite format 3\0", 16));
+    ASSERT_NE(body, std::string::npos);
+    auto write = [&](const std::string& file, const std::string& content) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+        return file;
+    };
+    std::string flipped = bytes;
+    flipped[body + 700] = char(flipped[body + 700] ^ 0x20);
+    // a copy of the database with other data, in other tools' archives
+    const std::string other = root + "other.db";
+    fs::copy_file(db, other);
+    kstest::MakeDb(other, "", "UPDATE qyxx SET qymc = 'from another tool';");
+    WriteOtherZip(root + "deflated.zip", {{name, other}}, true);
+    WriteOtherZip(root + "link.zip", {{name, ""}}, false);
+
+    const struct {
+        std::string zip, text;  // text "": restored
+    } cases[] = {
+        {write(root + "flipped.zip", flipped), "数据恢复失败：提取文件已损坏（" + name + "：校验不符）"},
+        {write(root + "cut.zip", bytes.substr(0, body + 1000)), "提取文件已损坏：" + root + "cut.zip"},
+        {root + "link.zip", "提取文件中含有不属于该企业的文件：" + name},
+        {root + "deflated.zip", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zip);
+        const std::string before = Mark(db);
+        auto reply = frame::Restful()->Get(frame::KestraServiceUrl(kRestore), {"qysh", tax, "sourcefile", c.zip},
+                                           frame::NewDataProgressCallback().get());
+        EXPECT_EQ(reply->Succeeded(), c.text.empty());
+        EXPECT_EQ(reply->ErrorText(), c.text);
+        EXPECT_EQ(Mark(db), c.text.empty() ? "from another tool" : before);
+        for (const auto& e : fs::directory_iterator(data)) EXPECT_EQ(e.path().string().find(".ks-new"), std::string::npos);
+    }
+    // and the service's own archive restores as it was made
+    r = frame::Restful()->Get(frame::KestraServiceUrl(kRestore), {"qysh", tax, "sourcefile", good},
+                              frame::NewDataProgressCallback().get());
+    EXPECT_TRUE(r->Succeeded()) << r->ErrorText();
+    EXPECT_NE(Mark(db), "from another tool");
+}
+
 TEST_F(DataBackup, TheProgressCallbackUpdatesTheViewAndAnswersQuestions) {
     auto cb = frame::NewDataProgressCallback();
     auto view = frame::UIService()->ProgressView();
@@ -284,7 +373,9 @@ TEST(ToolParams, OnlyOptionsOfTheExpectedFormPass) {
         SCOPED_TRACE(c.text);
         std::vector<std::string> args{"left over"};
         EXPECT_EQ(frame::SplitToolParams(c.text, args), c.ok);
-        if (c.ok) EXPECT_EQ(args, c.args);
+        if (c.ok) {
+            EXPECT_EQ(args, c.args);
+        }
     }
 }
 

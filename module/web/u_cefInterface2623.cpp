@@ -64,6 +64,7 @@ struct TBrowserFunctions {
     TOpenUrlEx OpenUrl = nullptr;
     TExecuteJavaScript Execute = nullptr;
     TGetPProcData ProcData = nullptr;
+    TGetHtmlDocument Document = nullptr;
 };
 
 // The entry points of the library in the current application folder.
@@ -76,6 +77,7 @@ const TBrowserFunctions& BrowserFunctions() {
         f.OpenUrl = reinterpret_cast<TOpenUrlEx>(LoadBrowserFunction(kLibraryName, "OpenUrlEx"));
         f.Execute = reinterpret_cast<TExecuteJavaScript>(LoadBrowserFunction(kLibraryName, "ExecuteJavaScript"));
         f.ProcData = reinterpret_cast<TGetPProcData>(LoadBrowserFunction(kLibraryName, "getPProcData"));
+        f.Document = reinterpret_cast<TGetHtmlDocument>(LoadBrowserFunction(kLibraryName, kGetHtmlDocumentEntry));
         fns = f;
         forApp = modulelib::GetAppPath();
     }
@@ -241,6 +243,13 @@ int32_t TCefWebBrowser2623::ExecuteJavaScript(int32_t webId, const std::string& 
     if (!FBrowserWnd) return 0;
     if (webId < 1) webId = FWebID;
     return BrowserFunctions().Execute(FBrowserWnd, webId, script.c_str(), bUseIe);
+}
+
+rtl::ComPtr<browserlib::IHtmlDocument> TCefWebBrowser2623::Document() {
+    if (!FBrowserWnd) return nullptr;
+    browserlib::IHtmlDocument* doc = nullptr;
+    BrowserFunctions().Document(FBrowserWnd, &doc);
+    return rtl::ComPtr<browserlib::IHtmlDocument>::Adopt(doc);
 }
 
 std::vector<uint8_t> TCefWebBrowser2623::CreationRecord() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <browser/BrowserLib.h>
+#include <browser/HtmlDocument.h>
 #include <vcl/ExtCtrls.h>
 
 #include "web/f_BrowsePluginIntf.h"
@@ -79,6 +80,10 @@ public:
     // IProcBrowserIntf: 0 without a browser window; a webId below 1 means the
     // page that reported last.
     int32_t ExecuteJavaScript(int32_t webId, const std::string& script) override;
+
+    // The document of the page shown (browser/HtmlDocument.h); none without
+    // a browser window.
+    rtl::ComPtr<browserlib::IHtmlDocument> Document();
 
     const std::string& Url() const { return FUrl; }
     void SetUrl(const std::string& value);

@@ -16,6 +16,8 @@
 
 #include "WebFixture.h"
 #include "frame/ParamStrings.h"
+#include "web/UnitDHtmlEvent.h"
+#include "web/f_HtmlLayout.h"
 #include "web/u_cefInterface2623.h"
 
 namespace fs = std::filesystem;
@@ -222,6 +224,31 @@ TEST_F(BrowserHost, WindowCommandsAndActivation) {
     for (std::size_t i = before; i < events_.size(); ++i)  // activation is no window command
         EXPECT_TRUE(events_[i].id < web::kEventMinWindow || events_[i].id > web::kEventCloseWindow) << events_[i].name;
     win::DeallocateHWnd(asker);
+}
+
+// The control hands out the document of its page through the library; a
+// sink in a slot of it sees the page's click.
+TEST_F(BrowserHost, DocumentOfTheShownPage) {
+    Page("/doc", "<html><body><input id='dest' value='v1'><button id='go'>go</button></body></html>");
+    auto* b = Browser();
+    EXPECT_FALSE(b->Document());  // no browser window yet
+    b->SetUrl(UrlOf("/doc"));
+    auto doc = b->Document();
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(LoopUntil([&] { return doc->Loaded(); }, kstest::kPageWait));
+    web::THtmlLayout layout(doc.get());
+    EXPECT_EQ(layout.GetElementValue("dest"), "v1");
+    web::TDHTMLEvent sink;
+    int clicks = 0;
+    sink.OnEvent = [&](web::TDHTMLEvent*) { ++clicks; };
+    ASSERT_TRUE(doc->SetHandler("go", "onclick", &sink));
+    // The slot lets go of the sink before the sink goes, whatever happens.
+    struct Unhook {
+        browserlib::IHtmlDocument* d;
+        ~Unhook() { d->SetHandler("go", "onclick", nullptr); }
+    } unhook{doc.get()};
+    EXPECT_EQ(b->ExecuteJavaScript(0, "document.getElementById('go').click()"), 1);
+    EXPECT_TRUE(LoopUntil([&] { return clicks == 1; }, kstest::kPageWait));
 }
 
 // The event record as the browser fills it, answered by the control.

@@ -1,8 +1,9 @@
 #include "host/DemoRemote.h"
 
-#include <curl/curl.h>
-
+#include <exception>
 #include <memory>
+
+#include <httplib.h>
 
 #include <modulelib/HostState.h>
 #include <modulelib/ModuleLib.h>
@@ -11,41 +12,30 @@
 
 namespace kshost {
 
-namespace {
-struct EasyFree { void operator()(CURL* c) const { curl_easy_cleanup(c); } };
-size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
-}  // namespace
-
 bool PostForm(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields) {
-    static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (init != CURLE_OK) return false;
-    std::unique_ptr<CURL, EasyFree> curl(curl_easy_init());
-    if (!curl) return false;
-    CURL* c = curl.get();
-    std::string body;
-    for (const auto& [name, value] : fields) {
-        char* n = curl_easy_escape(c, name.data(), static_cast<int>(name.size()));
-        char* v = curl_easy_escape(c, value.data(), static_cast<int>(value.size()));
-        if (!body.empty()) body += '&';
-        body += std::string(n ? n : "") + "=" + (v ? v : "");
-        curl_free(n);
-        curl_free(v);
+    // scheme://host[:port]/path, http or https only
+    const std::size_t sep = url.find("://");
+    if (sep == std::string::npos) return false;
+    const std::string scheme = rtl::LowerCase(url.substr(0, sep));
+    if (scheme != "http" && scheme != "https") return false;
+    const std::size_t pathAt = url.find('/', sep + 3);
+    const std::string origin = url.substr(0, pathAt);
+    const std::string path = pathAt == std::string::npos ? "/" : url.substr(pathAt);
+    try {
+        httplib::Client client(origin);
+        if (!client.is_valid()) return false;
+        client.enable_server_certificate_verification(true);
+        client.set_connection_timeout(5);
+        client.set_read_timeout(5);
+        client.set_write_timeout(5);
+        httplib::Params params;
+        for (const auto& [name, value] : fields) params.emplace(name, value);
+        const auto answer = client.Post(path, params);
+        return answer && answer->status >= 200 && answer->status < 300;
+    } catch (const std::exception& e) {
+        modulelib::WriteLog(std::string("[kshost] posting to ") + origin + " failed: " + e.what());
+        return false;
     }
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_PROXY, "");
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 5000L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Discard);
-    if (curl_easy_perform(c) != CURLE_OK) return false;
-    long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    return status >= 200 && status < 300;
 }
 
 void InstallRemoteDelivery() {

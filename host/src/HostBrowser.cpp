@@ -1,85 +1,81 @@
+// The host program's browser, loaded on first use: the views live in
+// libkshostbrowser.so (HostBrowserView.cpp) beside the host library, so that
+// Qt WebEngine is loaded only when the first page is shown.
+
 #include "host/HostBrowser.h"
 
-#include <QEvent>
-#include <QPointer>
-#include <QWidget>
+#include <dlfcn.h>
 
-#include <browser/BrowserLib.h>
-#include <browser/WebView.h>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
 #include <modulelib/HostState.h>
 #include <modulelib/ModuleLib.h>
-#include <vcl/Controls.h>
 
 namespace kshost {
 
 namespace {
 
-// The sender handed to the event callback.
-class TBrowserSender : public rtl::TInterfaced<rtl::Implements<browserlib::IProcBrowserIntf, browserlib::IID_IProcBrowserIntf>> {
-public:
-    explicit TBrowserSender(browserlib::WebView* view) : view_(view) {}
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
-    int32_t ExecuteJavaScript(int32_t webId, const std::string& script) override {
-        return view_ && view_->RunScript(webId, script) ? 1 : 0;
-    }
+using ShowFn = bool (*)(void* parent, const char* url);
+using OpenFn = bool (*)(void* parent, const char* url, bool useIE, const char* params, void* eventCode,
+                        void* eventData);
 
-private:
-    QPointer<browserlib::WebView> view_;
+struct Browser {
+    ShowFn show = nullptr;
+    OpenFn open = nullptr;
 };
 
-// Keeps the view the size of its panel.
-class TFollowParent : public QObject {
-public:
-    TFollowParent(QWidget* parent, QWidget* view) : QObject(view), view_(view) { parent->installEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Resize && view_) view_->setGeometry(static_cast<QWidget*>(watched)->rect());
-        return false;
-    }
-
-private:
-    QPointer<QWidget> view_;
-};
-
-browserlib::WebView* ShowIn(vcl::TWinControl* parent, const std::string& url) {
-    QWidget* host = parent ? parent->Widget() : nullptr;
-    if (!host) return nullptr;
-    auto* view = new browserlib::WebView(host);
-    new TFollowParent(host, view);
-    view->setGeometry(host->rect());
-    view->show();
-    view->Open(url);
-    return view;
+// The library beside the host library (the folder of the program's own
+// libraries); loaded once, kept for the life of the process. A failure is
+// logged once and every later page is refused.
+const Browser& LoadBrowser() {
+    static Browser browser;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::string error;
+        Dl_info info{};
+        if (!dladdr(reinterpret_cast<void*>(&modulelib::host::SetWebShowHandler), &info) || !info.dli_fname) {
+            modulelib::WriteLog("the host browser library cannot be found: the host library's folder is unknown");
+            return;
+        }
+        const std::string file =
+            (std::filesystem::path(info.dli_fname).parent_path() / KS_HOST_BROWSER_LIB).string();
+        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            modulelib::WriteLog(std::string("the host browser library failed to load: ") + (why ? why : file));
+            return;
+        }
+        browser.show = reinterpret_cast<ShowFn>(dlsym(handle, "KsHostBrowserShow"));
+        browser.open = reinterpret_cast<OpenFn>(dlsym(handle, "KsHostBrowserOpen"));
+        if (!browser.show || !browser.open) {
+            modulelib::WriteLog("the host browser library lacks its entries: " + file);
+            browser = {};
+        }
+    });
+    return browser;
 }
 
 }  // namespace
 
 void InstallHostBrowser() {
     modulelib::host::SetWebShowHandler([](const modulelib::host::WebShowCall& call) {
-        ShowIn(call.Parent, call.Url);
+        if (const ShowFn show = LoadBrowser().show) show(call.Parent, call.Url.c_str());
     });
 }
 
 }  // namespace kshost
 
-extern "C" bool IncMultiProcWebBrowser(void* parent, const char* url, bool /*useIE*/, const char* /*params*/,
+extern "C" bool IncMultiProcWebBrowser(void* parent, const char* url, bool useIE, const char* params,
                                        void* eventCode, void* eventData) {
     try {
-        browserlib::WebView* view = kshost::ShowIn(static_cast<vcl::TWinControl*>(parent), url ? url : "");
-        if (!view) return false;
-        if (eventCode) {
-            auto proc = reinterpret_cast<browserlib::TWebBrowserEventProc>(eventCode);
-            rtl::ComPtr<kshost::TBrowserSender> sender(new kshost::TBrowserSender(view));
-            view->OnEvent = [proc, eventData, sender](int32_t code, const std::string& name, std::string& params) {
-                proc(eventData, static_cast<browserlib::IProcBrowserIntf*>(sender.get()), code, &params, name.c_str());
-            };
-        }
-        return true;
+        const kshost::OpenFn open = kshost::LoadBrowser().open;
+        return open && open(parent, url, useIE, params, eventCode, eventData);
     } catch (const std::exception& e) {
         modulelib::WriteLog(std::string("IncMultiProcWebBrowser failed: ") + e.what());
-        return false;
     } catch (...) {
         modulelib::WriteLog("IncMultiProcWebBrowser failed");
-        return false;
     }
+    return false;
 }

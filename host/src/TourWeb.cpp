@@ -16,7 +16,6 @@
 #include <QPixmap>
 #include <QPointer>
 
-#include <browser/WebView.h>
 #include <modulelib/HostState.h>
 #include <vcl/Forms.h>
 
@@ -45,15 +44,22 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
     return true;
 }
 
-browserlib::WebView* ViewIn(QWidget* w) { return w ? w->findChild<browserlib::WebView*>() : nullptr; }
+// The page view inside w: the browser library's view, found by its Qt class
+// so that the tour links no WebEngine into the host program.
+QWidget* ViewIn(QWidget* w) {
+    if (!w) return nullptr;
+    for (QWidget* child : w->findChildren<QWidget*>())
+        if (child->inherits("QWebEngineView")) return child;
+    return nullptr;
+}
 
 // The page title once it is one of `titles`; "" when the time runs out.
 std::string WaitForTitle(QWidget* root, const std::vector<std::string>& titles) {
     std::string title;
     WaitFor([&] {
-        browserlib::WebView* v = ViewIn(root);
+        QWidget* v = ViewIn(root);
         if (!v) return false;
-        title = v->title().toStdString();
+        title = v->property("title").toString().toStdString();
         for (const auto& t : titles)
             if (title == t) return true;
         return false;

@@ -27,7 +27,6 @@
 #include "host/FunNavigation.h"
 #include "host/HostRequests.h"
 #ifdef KS_HAVE_HOST_BROWSER
-#include <browser/WebView.h>
 #include "host/HostBrowser.h"
 #endif
 #include "host/MainFrame.h"
@@ -96,8 +95,9 @@ int RunInteractive(kshost::MainFrame& frame, kshost::ModuleHost& module, const k
         frame.Log(std::string("navigation: ") + e.what());
     }
     kshost::HostRequests requests(frame, module, settings, navigation);
-    frame.show();
 
+    // The window appears with its first form: nothing is laid out or painted
+    // twice while the module starts.
     bool started = false;
     if (!module.Load(settings.ModulePath())) {
         frame.Log("start: " + module.Error());
@@ -108,6 +108,7 @@ int RunInteractive(kshost::MainFrame& frame, kshost::ModuleHost& module, const k
         started = true;
         if (!module.ShowFrmView(frame.Handle(), nullptr)) frame.Log("home page: " + module.Error());
     }
+    frame.show();
 
     // The menu is the host's own function navigation.
     std::vector<std::pair<std::string, std::string>> entries;
@@ -142,9 +143,9 @@ int RunFirstForm(kshost::MainFrame& frame, kshost::ModuleHost& module, const ksh
         frame.Log(std::string("navigation: ") + e.what());
     }
     kshost::HostRequests requests(frame, module, settings, navigation);
-    frame.show();
     const bool ok = module.Load(settings.ModulePath()) && module.InitSubApp(frame.Handle()) &&
                     module.ShowFrmView(frame.Handle(), nullptr);
+    frame.show();
     QCoreApplication::processEvents();
     if (ok && frame.PageCount() > 0) {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -189,9 +190,9 @@ int main(int argc, char** argv) {
     }
 
 #ifdef KS_HAVE_HOST_BROWSER
-    // Web pages: what WebEngine needs before the application exists; root
-    // cannot use its sandbox.
-    browserlib::PrepareApplication();
+    // Web pages (their library is loaded with the first one): what WebEngine
+    // needs before the application exists; root cannot use its sandbox.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
 #endif
     QApplication app(argc, argv);

@@ -39,6 +39,14 @@ IDebugger* UsableDebugger() {
     return r.Debugger;
 }
 
+// The component is present but switched off: every log operation does
+// nothing then (the fallback file is only for a process without it).
+bool DebuggerSwitchedOff() {
+    if (!LogHelperAvailable()) return false;
+    const auto& r = State().record;
+    return r.Debugger && r.Disabled && *r.Disabled != 0;
+}
+
 std::mutex& NativeTraceLock() {
     static std::mutex m;
     return m;
@@ -128,13 +136,13 @@ bool DebugSwitchOn() {
     }
 }
 
-bool TraceEnabled() { return UsableDebugger() != nullptr || DebugSwitchOn(); }
+bool TraceEnabled() { return UsableDebugger() != nullptr || (!DebuggerSwitchedOff() && DebugSwitchOn()); }
 
 void Trace(const std::string& message, const std::string& name, int level) {
     try {
         if (IDebugger* d = UsableDebugger()) {
             d->Trace(LogCategory(name), MaskSecrets(message), level);
-        } else if (DebugSwitchOn()) {
+        } else if (!DebuggerSwitchedOff() && DebugSwitchOn()) {
             NativeTrace(LogCategory(name) + message, true);
         }
     } catch (const std::exception& e) {
@@ -163,7 +171,7 @@ void LogWarning(const std::string& message, const std::string& name) { Trace(mes
 void FuncEnter(const std::string& name) {
     try {
         if (IDebugger* d = UsableDebugger()) d->FuncEnter(LogCategory(""), name);
-        else if (DebugSwitchOn()) NativeTrace(LogCategory("") + "Enter " + name, true);
+        else if (!DebuggerSwitchedOff() && DebugSwitchOn()) NativeTrace(LogCategory("") + "Enter " + name, true);
     } catch (...) {
     }
 }
@@ -171,7 +179,7 @@ void FuncEnter(const std::string& name) {
 void FuncExit(const std::string& name) {
     try {
         if (IDebugger* d = UsableDebugger()) d->FuncExit(LogCategory(""), name);
-        else if (DebugSwitchOn()) NativeTrace(LogCategory("") + "Exit " + name, true);
+        else if (!DebuggerSwitchedOff() && DebugSwitchOn()) NativeTrace(LogCategory("") + "Exit " + name, true);
     } catch (...) {
     }
 }
@@ -182,6 +190,7 @@ void ErrorLog(const std::string& message, const std::string& name, int level) {
             d->Trace(LogCategory(name), MaskSecrets(message), level);
             return;
         }
+        if (DebuggerSwitchedOff()) return;
         NativeTrace(name + "[" + ModuleName() + "]" + message, true);
     } catch (const std::exception& e) {
         OutputDebugText(std::string(e.what()) + "[ErrorLog]");

@@ -1,10 +1,13 @@
 #include "web/HttpTransport.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
+#include <type_traits>
 
 #include <modulelib/ModuleLib.h>
 #include <rtl/CodePage.h>
@@ -14,13 +17,63 @@ namespace web {
 
 namespace {
 
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+// libcurl, loaded with the first exchange (by its ABI name, as the linker
+// would), so that a start without HTTP calls loads neither it nor the twenty
+// libraries it brings. Loaded once, initialised once, kept for the process.
+struct CurlApi {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&::curl_url) url = nullptr;
+    decltype(&::curl_url_set) url_set = nullptr;
+    decltype(&::curl_url_get) url_get = nullptr;
+    decltype(&::curl_url_cleanup) url_cleanup = nullptr;
+    decltype(&::curl_free) free = nullptr;
+    std::string error;  // empty when every entry was found
 };
 
-struct EasyFree { void operator()(CURL* c) const { curl_easy_cleanup(c); } };
-struct ListFree { void operator()(curl_slist* l) const { curl_slist_free_all(l); } };
-struct UrlFree { void operator()(CURLU* u) const { curl_url_cleanup(u); } };
+const CurlApi& Curl() {
+    static const CurlApi api = [] {
+        CurlApi a;
+        void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            const char* why = dlerror();
+            a.error = std::string("libcurl cannot be loaded: ") + (why ? why : "libcurl.so.4");
+            return a;
+        }
+        auto entry = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
+            if (!fn && a.error.empty()) a.error = std::string("libcurl lacks ") + name;
+        };
+        entry(a.global_init, "curl_global_init");
+        entry(a.easy_init, "curl_easy_init");
+        entry(a.easy_setopt, "curl_easy_setopt");
+        entry(a.easy_perform, "curl_easy_perform");
+        entry(a.easy_getinfo, "curl_easy_getinfo");
+        entry(a.easy_strerror, "curl_easy_strerror");
+        entry(a.easy_cleanup, "curl_easy_cleanup");
+        entry(a.slist_append, "curl_slist_append");
+        entry(a.slist_free_all, "curl_slist_free_all");
+        entry(a.url, "curl_url");
+        entry(a.url_set, "curl_url_set");
+        entry(a.url_get, "curl_url_get");
+        entry(a.url_cleanup, "curl_url_cleanup");
+        entry(a.free, "curl_free");
+        if (a.error.empty() && a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) a.error = "libcurl failed to start";
+        return a;
+    }();
+    return api;
+}
+
+struct EasyFree { void operator()(CURL* c) const { Curl().easy_cleanup(c); } };
+struct ListFree { void operator()(curl_slist* l) const { Curl().slist_free_all(l); } };
+struct UrlFree { void operator()(CURLU* u) const { Curl().url_cleanup(u); } };
 
 size_t Collect(char* data, size_t size, size_t count, void* out) {
     static_cast<std::string*>(out)->append(data, size * count);
@@ -29,17 +82,17 @@ size_t Collect(char* data, size_t size, size_t count, void* out) {
 
 // Scheme and host of an absolute URL, lower-cased ("" when it is not one).
 std::pair<std::string, std::string> SchemeAndHost(const std::string& url) {
-    std::unique_ptr<CURLU, UrlFree> u(curl_url());
-    if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
+    std::unique_ptr<CURLU, UrlFree> u(Curl().url());
+    if (!u || Curl().url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
     std::pair<std::string, std::string> out;
     char* part = nullptr;
-    if (curl_url_get(u.get(), CURLUPART_SCHEME, &part, 0) == CURLUE_OK) {
+    if (Curl().url_get(u.get(), CURLUPART_SCHEME, &part, 0) == CURLUE_OK) {
         out.first = rtl::LowerCase(part);
-        curl_free(part);
+        Curl().free(part);
     }
-    if (curl_url_get(u.get(), CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+    if (Curl().url_get(u.get(), CURLUPART_HOST, &part, 0) == CURLUE_OK) {
         out.second = rtl::LowerCase(part);
-        curl_free(part);
+        Curl().free(part);
     }
     return out;
 }
@@ -49,7 +102,7 @@ DWORD CertificateError(CURL* curl, const std::string& detail) {
     if (detail.find("host name") != std::string::npos || detail.find("subject name") != std::string::npos)
         return 12038;
     long verify = 0;
-    curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verify);
+    Curl().easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verify);
     switch (verify) {
     case 0: case 62: return 12038;         // the name did not match (checked by curl or by OpenSSL)
     case 9: case 10: return 12037;         // not yet valid, expired
@@ -98,30 +151,30 @@ bool HasHeader(const std::vector<std::string>& headers, const char* name) {
 
 void SetProxy(CURL* curl, const HttpProxy& p) {
     if (p.Kind == ProxyKind::None || p.Host.empty()) {
-        curl_easy_setopt(curl, CURLOPT_PROXY, "");  // not even the environment's
+        Curl().easy_setopt(curl, CURLOPT_PROXY, "");  // not even the environment's
         return;
     }
-    curl_easy_setopt(curl, CURLOPT_PROXY, p.Host.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(p.Port));
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+    Curl().easy_setopt(curl, CURLOPT_PROXY, p.Host.c_str());
+    Curl().easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(p.Port));
+    Curl().easy_setopt(curl, CURLOPT_NOPROXY, "");
     switch (p.Kind) {
-    case ProxyKind::Http: curl_easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)); break;
-    case ProxyKind::Socks4: curl_easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_SOCKS4)); break;
-    case ProxyKind::Socks5: curl_easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_SOCKS5)); break;
+    case ProxyKind::Http: Curl().easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)); break;
+    case ProxyKind::Socks4: Curl().easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_SOCKS4)); break;
+    case ProxyKind::Socks5: Curl().easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_SOCKS5)); break;
     case ProxyKind::None: break;
     }
     if (!p.User.empty()) {
-        curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, p.User.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, p.Password.c_str());
-        if (p.Kind == ProxyKind::Http) curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-        if (p.Kind == ProxyKind::Socks5) curl_easy_setopt(curl, CURLOPT_SOCKS5_AUTH, static_cast<long>(CURLAUTH_BASIC));
+        Curl().easy_setopt(curl, CURLOPT_PROXYUSERNAME, p.User.c_str());
+        Curl().easy_setopt(curl, CURLOPT_PROXYPASSWORD, p.Password.c_str());
+        if (p.Kind == ProxyKind::Http) Curl().easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+        if (p.Kind == ProxyKind::Socks5) Curl().easy_setopt(curl, CURLOPT_SOCKS5_AUTH, static_cast<long>(CURLAUTH_BASIC));
     }
 }
 
 // One request without following redirects. False with the error in `a`.
 bool PerformOnce(const HttpExchange& ex, const std::string& url, const std::string& method, bool sendBody,
                  const std::string& caFile, HttpAnswer& a, std::string& location) {
-    std::unique_ptr<CURL, EasyFree> curl(curl_easy_init());
+    std::unique_ptr<CURL, EasyFree> curl(Curl().easy_init());
     if (!curl) {
         Fail(a, 12001, "curl_easy_init");
         return false;
@@ -129,59 +182,59 @@ bool PerformOnce(const HttpExchange& ex, const std::string& url, const std::stri
     CURL* c = curl.get();
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     std::string body;
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_HTTP_VERSION,
+    Curl().easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    Curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(c, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    Curl().easy_setopt(c, CURLOPT_HTTP_VERSION,
                      static_cast<long>(ex.Http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    if (!caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.c_str());
-    if (!ex.UserAgent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, ex.UserAgent.c_str());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ex.ConnectTimeoutMs);
-    if (ex.TotalTimeoutMs > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ex.TotalTimeoutMs);
+    Curl().easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    if (!caFile.empty()) Curl().easy_setopt(c, CURLOPT_CAINFO, caFile.c_str());
+    if (!ex.UserAgent.empty()) Curl().easy_setopt(c, CURLOPT_USERAGENT, ex.UserAgent.c_str());
+    Curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ex.ConnectTimeoutMs);
+    if (ex.TotalTimeoutMs > 0) Curl().easy_setopt(c, CURLOPT_TIMEOUT_MS, ex.TotalTimeoutMs);
     if (ex.ReceiveTimeoutMs > 0) {
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max(1L, (ex.ReceiveTimeoutMs + 999) / 1000));
+        Curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        Curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max(1L, (ex.ReceiveTimeoutMs + 999) / 1000));
     }
     SetProxy(c, ex.Proxy);
 
     const std::string verb = rtl::UpperCase(method);
     if (verb == "GET" && !sendBody) {
-        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+        Curl().easy_setopt(c, CURLOPT_HTTPGET, 1L);
     } else if (verb == "HEAD") {
-        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        Curl().easy_setopt(c, CURLOPT_NOBODY, 1L);
     } else {
-        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, verb.c_str());
+        Curl().easy_setopt(c, CURLOPT_CUSTOMREQUEST, verb.c_str());
     }
     if (sendBody) {
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, ex.Body.data());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ex.Body.size()));
+        Curl().easy_setopt(c, CURLOPT_POSTFIELDS, ex.Body.data());
+        Curl().easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ex.Body.size()));
     }
     std::unique_ptr<curl_slist, ListFree> headers;
-    auto add = [&](const std::string& line) { headers.reset(curl_slist_append(headers.release(), line.c_str())); };
+    auto add = [&](const std::string& line) { headers.reset(Curl().slist_append(headers.release(), line.c_str())); };
     for (const auto& h : ex.Headers) add(h);
     add("Expect:");
     if (sendBody && !HasHeader(ex.Headers, "Content-Type")) add("Content-Type:");
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    Curl().easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    Curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
+    Curl().easy_setopt(c, CURLOPT_WRITEDATA, &body);
 
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = Curl().easy_perform(c);
     if (rc != CURLE_OK) {
-        const std::string detail = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
+        const std::string detail = errorBuffer[0] ? errorBuffer : Curl().easy_strerror(rc);
         Fail(a, ErrorCode(rc, c, detail), detail);
         return false;
     }
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     char* type = nullptr;
-    curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type);
+    Curl().easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type);
     char* next = nullptr;
-    curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &next);
+    Curl().easy_getinfo(c, CURLINFO_REDIRECT_URL, &next);
     a.Status = static_cast<int>(status);
     a.ContentType = type ? type : "";
     a.Body = std::move(body);
@@ -197,8 +250,11 @@ bool IsRedirect(int status) {
 }  // namespace
 
 HttpAnswer Perform(const HttpExchange& ex) {
-    static CurlGlobal global;
     HttpAnswer a;
+    if (!Curl().error.empty()) {
+        Fail(a, 12004, Curl().error);
+        return a;
+    }
     const std::string caFile = modulelib::GetSysConfigParam("Security", "TrustedCAFile", "");
     const auto origin = SchemeAndHost(ex.Url);
     std::string url = ex.Url;

@@ -145,12 +145,16 @@ TEST_F(DebugLog, PublishedComponentGetsMaskedMessagesUnlessDisabled) {
     EXPECT_EQ(debugger->lines[2], "exit ShowFrmView");
     EXPECT_FALSE(fs::exists(frame::NativeTraceFile()));
 
-    // a disabled component takes nothing; errors go to the file instead
+    // a component that is present but switched off: nothing is logged
+    // anywhere, not even with the debug switch on
     disabled = 1;
+    app.WriteFile("QNConfig.ini", "[Debug]\r\nEnabled=1\r\n");
+    EXPECT_FALSE(frame::TraceEnabled());
     frame::Trace("dropped");
-    frame::ErrorLog("to the file", "Op");
+    frame::ErrorLog("dropped too", "Op");
+    { frame::TFuncTrace t("ShowFrmView"); }
     EXPECT_EQ(debugger->lines.size(), 3u);
-    EXPECT_NE(NativeLog().find("to the file"), std::string::npos);
+    EXPECT_FALSE(fs::exists(frame::NativeTraceFile()));
 
     win::UnregisterClass(frame::kLogHelperClassName);
     frame::ResetLogHelperLookup();

@@ -1,0 +1,19 @@
+# Fails when the host program or the module needs, at load, a library that a
+# start does not use: Qt WebEngine (loaded with the first page) and libcurl
+# (loaded with the first HTTP exchange). -DFILES=<binaries, ;-separated>
+# -DREADELF=<readelf>
+set(bad "")
+foreach(f IN LISTS FILES)
+  execute_process(COMMAND ${READELF} -d ${f} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot read ${f}")
+  endif()
+  string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[(libQt6WebEngine[^]]*|libcurl[^]]*)\\]" hits "${out}")
+  foreach(h IN LISTS hits)
+    list(APPEND bad "${f}: ${h}")
+  endforeach()
+endforeach()
+if(bad)
+  list(JOIN bad "\n  " text)
+  message(FATAL_ERROR "these start-up binaries need libraries that are loaded on first use:\n  ${text}")
+endif()

@@ -2,6 +2,7 @@
 
 #include <rtl/SysUtils.h>
 
+#include "controls/ProgressCake.h"
 #include "frame/DebugLog.h"
 #include "frame/ParamStrings.h"
 #include "frame/ServiceLib.h"
@@ -52,6 +53,32 @@ bool RunFunction(const std::string& code, const std::string& params, std::string
 
 }  // namespace
 
+// The wait display for the length of the post; at its end, however it ends,
+// the wait display and the ring-progress window are closed (the ring gives
+// back the windows it disabled).
+class TCloudAutoBack::TDisplaysShown {
+public:
+    TDisplaysShown(TCloudAutoBack& owner, rtl::ComPtr<servicelib::IWaitWindow> wait)
+        : owner_(owner), wait_(std::move(wait)) {
+        if (wait_) wait_->ShowText("正在检测本地云备份数据...");
+    }
+    ~TDisplaysShown() {
+        try {
+            if (wait_) wait_->Close();
+            if (owner_.ringOpen_) controls::ProgressCake().HideProgress();
+        } catch (const std::exception& e) {
+            LogException(e, "TCloudAutoBack.Run");
+        }
+        owner_.ringOpen_ = false;
+    }
+    TDisplaysShown(const TDisplaysShown&) = delete;
+    TDisplaysShown& operator=(const TDisplaysShown&) = delete;
+
+private:
+    TCloudAutoBack& owner_;
+    rtl::ComPtr<servicelib::IWaitWindow> wait_;
+};
+
 TCloudAutoBack::TCloudAutoBack() : callback_(new TCallback(this)) {}
 
 TCloudAutoBack::~TCloudAutoBack() {
@@ -65,14 +92,12 @@ rtl::ComPtr<servicelib::ISuperObject> TCloudAutoBack::Progress(servicelib::ISupe
     if (!param || !wait || !wait->IsShown()) return {};
     const std::string type = param->S("type");
     if (rtl::SameText(type, "processbar")) {
-        auto view = ui->ProgressView();
-        if (!view) return {};
+        controls::TProgressCake& ring = controls::ProgressCake();
         if (!ringOpen_) {
-            view->Show(100, "自动云备份");
+            ring.ShowProgress();
             ringOpen_ = true;
         }
-        view->SetPrompt(param->S("hint"));
-        view->SetPosition(int(param->I("position")));
+        ring.SetProgress(int(param->I("position")), param->S("hint"));
         return {};
     }
     if (rtl::SameText(type, "backupconflict")) {
@@ -106,22 +131,13 @@ void TCloudAutoBack::Run() {
             ui->ErrorBox("统一设置云备份密码返回无效数据。", kCloudFailedCaption);
             return;
         }
-        auto wait = ui->WaitWindow();
-        if (wait) wait->ShowText("正在检测本地云备份数据...");
         auto body = SO("{}");
         body->SetS("type", "AUTOBACKUP");
         body->SetO("password", password.get());
         rtl::ComPtr<servicelib::IRestfulResponse> response;
-        try {
+        {
+            TDisplaysShown shown(*this, ui->WaitWindow());
             response = Restful()->Post(kCloudServiceUrl, body.get(), callback_.get(), {"type", "AUTOBACKUP"});
-        } catch (...) {
-            if (wait) wait->Close();
-            throw;
-        }
-        if (wait) wait->Close();
-        if (ringOpen_) {
-            if (auto view = ui->ProgressView()) view->Hide();
-            ringOpen_ = false;
         }
         if (!response->Succeeded()) {
             ui->ErrorBox(response->ErrorText(), kCloudFailedCaption);

@@ -7,8 +7,9 @@
 //
 // The progress callback acts only while the wait display is shown; once it
 // is closed every call is answered with nothing, and the callback never
-// blocks, so the exit never hangs on it. Progress shows in the progress
-// view (in place of the ring-progress window).
+// blocks, so the exit never hangs on it. Progress shows in the module's
+// ring-progress window (controls/ProgressCake.h), opened on the first
+// progress step and closed when the post ends.
 
 #include <servicelib/Restful.h>
 
@@ -26,7 +27,11 @@ public:
     // The callback handed to the cloud service.
     rtl::ComPtr<servicelib::ISuperObject> Progress(servicelib::ISuperObject* param);
 
+    // Whether the ring-progress window was opened by this run.
+    bool RingOpen() const { return ringOpen_; }
+
 private:
+    class TDisplaysShown;
     bool ringOpen_ = false;
     rtl::ComPtr<servicelib::IRestfulCallback> callback_;
 };

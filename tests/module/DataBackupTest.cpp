@@ -17,6 +17,7 @@
 #include "../win/LoopUntil.h"
 #include "LocalDataFixture.h"
 #include "LocalDbFixtures.h"
+#include "controls/ProgressCake.h"
 #include "frame/f_CloudAutoBack.h"
 #include "frame/f_TaxBackupInfo.h"
 
@@ -485,12 +486,21 @@ TEST_F(CloudBackup, OutcomesOfTheCloudService) {
     }
 }
 
-TEST_F(CloudBackup, TheCallbackOpensTheProgressOnceAnswersConflictsAndIgnoresLateCalls) {
-    Functions(0, "{\"resultCode\":\"0\",\"resultText\":\"{}\"}",
-              "{\"resultCode\":\"0\",\"resultText\":\"{\\\"choice\\\":\\\"local\\\"}\"}");
+TEST_F(CloudBackup, TheCallbackOpensTheRingOnceAnswersConflictsAndIgnoresLateCalls) {
+    // a window of the module, which the ring keeps from input while it is shown
+    vcl::Owned<vcl::TForm> other(vcl::Create<vcl::TForm>(nullptr));
+    other->Show();
+    bool enabledDuringConflict = true;
+    host::SetExecuteFuncHandler([&](const std::string&, const std::string& code, std::string& reply) {
+        functions.push_back(code + "|" + reply);
+        if (code == "B1005-02-05") enabledDuringConflict = other->Widget()->isEnabled();
+        reply = code == "B1005-02-03" ? "{\"resultCode\":\"0\",\"resultText\":\"{}\"}"
+                                      : "{\"resultCode\":\"0\",\"resultText\":\"{\\\"choice\\\":\\\"local\\\"}\"}";
+        return 0;
+    });
     backend::SetCallbacks("CloudService.svr", "AUTOBACKUP",
                           {"{\"type\":\"processbar\",\"hint\":\"备份甲\",\"position\":40}",
-                           "{\"type\":\"processbar\",\"hint\":\"备份乙\",\"position\":80}",
+                           "{\"type\":\"processbar\",\"hint\":\"备份乙\",\"position\":180}",
                            "{\"type\":\"backupconflict\",\"qysh\":\"S1\"}"});
     backend::SetAnswer("CloudService.svr", "AUTOBACKUP", "{\"total\":0}");
     frame::TCloudAutoBack backup;
@@ -502,14 +512,19 @@ TEST_F(CloudBackup, TheCallbackOpensTheProgressOnceAnswersConflictsAndIgnoresLat
     ASSERT_EQ(functions.size(), 2u);
     EXPECT_EQ(functions[1].rfind("B1005-02-05|cloudinfo=", 0), 0u) << functions[1];
     EXPECT_NE(functions[1].find("S1"), std::string::npos);
-    auto view = frame::UIService()->ProgressView();
-    EXPECT_FALSE(view->IsShown());
-    EXPECT_EQ(view->Prompt(), "备份乙");
-    EXPECT_EQ(view->Position(), 80);
+    EXPECT_FALSE(enabledDuringConflict);
+    // closed at the end, with the other window given back
+    controls::TProgressCake& ring = controls::ProgressCake();
+    EXPECT_FALSE(backup.RingOpen());
+    EXPECT_FALSE(ring.Form()->Visible());
+    EXPECT_TRUE(other->Widget()->isEnabled());
+    EXPECT_EQ(ring.Hint(), "备份乙");
+    EXPECT_EQ(ring.Position(), 100);
     // the wait display is closed now: nothing is done or answered
     EXPECT_FALSE(backup.Progress(frame::SO("{\"type\":\"backupconflict\"}").get()));
     EXPECT_FALSE(backup.Progress(frame::SO("{\"type\":\"processbar\",\"position\":5}").get()));
-    EXPECT_FALSE(view->IsShown());
+    EXPECT_FALSE(ring.Form()->Visible());
+    EXPECT_EQ(ring.Position(), 100);
     EXPECT_EQ(functions.size(), 2u);
 }
 
@@ -519,8 +534,9 @@ TEST_F(CloudBackup, TheDemoCloudServiceBacksUpTheCompaniesWithLocalData) {
     const size_t before = Host().MessageBoxes().size();
     backup.Run();
     EXPECT_EQ(Host().MessageBoxes().size(), before);  // all succeeded: traced only
-    EXPECT_EQ(frame::UIService()->ProgressView()->Prompt().rfind("正在备份[", 0), 0u);
-    EXPECT_EQ(frame::UIService()->ProgressView()->Position(), 100);
+    EXPECT_EQ(controls::ProgressCake().Hint().rfind("正在备份[", 0), 0u);
+    EXPECT_EQ(controls::ProgressCake().Position(), 100);
+    EXPECT_FALSE(controls::ProgressCake().Form()->Visible());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(Gallery, WritesEveryPicture) {
     std::set<std::string> written;
     for (const QString& line : log.split('\n'))
         if (line.startsWith("wrote ")) written.insert(std::filesystem::path(line.mid(6).toStdString()).stem().string());
-    const char* expected[] = {"controls-frame-styles", "controls-gradients", "controls-panels", "controls-image-buttons", "controls-drop-shadow", "dialog-base", "progress-pbar", "progress-bar", "progress-bar-ex", "progress-showbar", "dialog-save-result", "controls-ring-chart", "progress-cake", "controls-rich-label"};
+    const char* expected[] = {"controls-frame-styles", "controls-gradients", "controls-panels", "controls-image-buttons", "controls-drop-shadow", "dialog-base", "progress-pbar", "progress-bar", "progress-bar-ex", "progress-showbar", "dialog-save-result", "controls-ring-chart", "progress-cake", "controls-rich-label", "controls-grid-view"};
     for (const char* name : expected) EXPECT_TRUE(written.count(name)) << name;
 
     for (const auto& name : written) {

@@ -313,6 +313,7 @@ public:
             const std::string value = EditedValue(*FColumn, FEdit->Text());
             if (row->Json) row->Json->SetS(FColumn->Name, value);
             else if (row->Object) FGrid->FPropValue->SetPropValue(row->Object, FColumn->Name, rtl::TPropValue(value));
+            FGrid->FSortKeys.clear();
         }
         FEdit->Hide();
         return true;
@@ -653,7 +654,7 @@ void GridInitNode::operator()(vcl::TObject*, TVirtualNode* parent, TVirtualNode*
         if (i < g->Rows().size()) {
             node->Data = reinterpret_cast<void*>(static_cast<uintptr_t>(i + 1));
             const TVSTRow& row = g->Rows()[i];
-            if (row.Json) {
+            if (row.Json && g->FRowsMayHaveChildren) {
                 auto childs = row.Json->A("childs");
                 if (childs && childs->Length() > 0) {
                     init |= vt::ivsHasChildren;
@@ -706,6 +707,9 @@ int TVSTGridViewer::LoadDataByJson(const std::string& text) {
             ShowMessage("\xE5\x8A\xA0\xE8\xBD\xBD\xE8\xA1\xA8\xE6\xA0\xBC\xE6\x95\xB0\xE6\x8D\xAE\xE4\xB8\x8D\xE6\xAD\xA3\xE7\xA1\xAE\xEF\xBC\x8C\xE8\xAF\xB7\xE6\xA3\x80\xE6\x9F\xA5json\xE6\xA0\xBC\xE5\xBC\x8F\xEF\xBC\x81");
             return -1;
         }
+        // A text without the word has no row with children: the rows need
+        // not be asked one by one.
+        FRowsMayHaveChildren = text.find("childs") != std::string::npos;
         LoadRows(details.get());
         FFrame->SetCheckAllChecked(false);
         // Sorting by column 1 without initialising: fresh nodes carry no row
@@ -731,6 +735,7 @@ int TVSTGridViewer::LoadDataByJson(servicelib::ISuperArray* details) {
             ShowMessage("\xE5\x8A\xA0\xE8\xBD\xBD\xE8\xA1\xA8\xE6\xA0\xBC\xE6\x95\xB0\xE6\x8D\xAE\xE4\xB8\x8D\xE6\xAD\xA3\xE7\xA1\xAE\xEF\xBC\x8C\xE8\xAF\xB7\xE6\xA3\x80\xE6\x9F\xA5json\xE6\xA0\xBC\xE5\xBC\x8F\xEF\xBC\x81");
             return -1;
         }
+        FRowsMayHaveChildren = true;
         LoadRows(details);
         FFrame->SetCheckAllChecked(false);
         return 0;
@@ -756,6 +761,7 @@ void TVSTGridViewer::RefreshData() {
     tree->OnColumnResize = nullptr;
     tree->Clear();
     FChildRows.clear();
+    FSortKeys.clear();
     FFirstSelected = nullptr;
     if (tree->Header().Options() & vt::hoVisible) tree->SetRootNodeCount(static_cast<uint32_t>(FRows.size()));
     if (FOptions.ShowFooter) ComputeFooter();
@@ -764,6 +770,7 @@ void TVSTGridViewer::RefreshData() {
 }
 
 void TVSTGridViewer::Refresh() {
+    FSortKeys.clear();
     Tree()->View()->viewport()->update();
     if (FOptions.ShowFooter) ComputeFooter();
     FFrame->FooterTree()->View()->viewport()->update();
@@ -902,32 +909,108 @@ void TVSTGridViewer::HeaderSort(int column) {
         FSortDirection = vt::TSortDirection::sdAscending;
     h.SetSortColumn(column);
     h.SetSortDirection(FSortDirection);
-    const bool own = tree->OnCompareNodes.target<GridCompare>() != nullptr;
-    if (own) {
-        // Every row is initialised by the sort anyway; its key is read once.
-        for (TVirtualNode* n : tree->RootNode()->Children) tree->EnsureInitialized(n);
-        PrepareSortKeys(column);
+    if (tree->OnCompareNodes.target<GridCompare>()) {
+        // The grid's own compare: every row's key is read once (and kept
+        // until the rows change), then the rows are sorted by their keys.
+        auto& roots = tree->RootNode()->Children;
+        for (TVirtualNode* n : roots) tree->EnsureInitialized(n);
+        const std::vector<TSortKey>& keys = KeysOf(column);
+        static const TSortKey none;
+        auto keyOf = [&](TVirtualNode* n) -> const TSortKey& {
+            const size_t i = reinterpret_cast<uintptr_t>(n->Data);
+            return i && i <= keys.size() ? keys[i - 1] : none;
+        };
+        const bool asc = FSortDirection == vt::TSortDirection::sdAscending;
+        std::vector<TVirtualNode*> nodes;
+        nodes.reserve(roots.size());
+        if (c->CompareStyle == TVCompareStyle::vssNumber) {
+            // Numbers sort beside their nodes, close together in memory.
+            struct Item {
+                double Number;
+                bool IsNumber;
+                TVirtualNode* Node;
+            };
+            std::vector<Item> items;
+            items.reserve(roots.size());
+            for (TVirtualNode* n : roots) items.push_back({keyOf(n).Number, keyOf(n).IsNumber, n});
+            std::stable_sort(items.begin(), items.end(), [asc](const Item& a, const Item& b) {
+                const int r = CompareNumbers(a.IsNumber, a.Number, b.IsNumber, b.Number);
+                return asc ? r < 0 : r > 0;
+            });
+            for (const Item& i : items) nodes.push_back(i.Node);
+        } else {
+            std::vector<std::pair<const TSortKey*, TVirtualNode*>> items;
+            items.reserve(roots.size());
+            for (TVirtualNode* n : roots) items.push_back({&keyOf(n), n});
+            std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) {
+                const int r = CompareKeys(*a.first, *b.first, *c);
+                return asc ? r < 0 : r > 0;
+            });
+            for (const auto& i : items) nodes.push_back(i.second);
+        }
+        tree->SetChildOrder(nullptr, std::move(nodes));
+    } else {
+        tree->SortTree(column, FSortDirection, true);
     }
-    tree->SortTree(column, FSortDirection, true);
-    FSortKeys.clear();
-    FSortKeysColumn = -1;
     vcl::Fire("OnSortChanged", FEvents.OnSortChanged, this, c, FSortDirection == vt::TSortDirection::sdAscending);
 }
 
-void TVSTGridViewer::PrepareSortKeys(int column) {
+const std::vector<TVSTGridViewer::TSortKey>& TVSTGridViewer::KeysOf(int column) {
+    auto it = FSortKeys.find(column);
+    if (it != FSortKeys.end()) return it->second;
+    std::vector<TSortKey>& keys = FSortKeys[column];
     TVSTColumn* c = FColumns.Items(column);
-    FSortKeys.assign(FRows.size(), TSortKey{});
-    FSortKeysColumn = -1;
-    if (!c || c->Name.empty()) return;
-    for (size_t i = 0; i < FRows.size(); ++i) {
-        TSortKey& k = FSortKeys[i];
-        k.Text = RowValue(FRows[i], c->Name);
-        if (c->CompareStyle == TVCompareStyle::vssNumber) {
-            k.IsNumber = rtl::TryStrToFloat(k.Text, k.Number);
-            k.Text.clear();
-        }
+    if (!c || c->Name.empty()) return keys;
+    keys.resize(FRows.size());
+    for (size_t i = 0; i < FRows.size(); ++i) keys[i] = KeyOf(*c, FRows[i]);
+    return keys;
+}
+
+TVSTGridViewer::TSortKey TVSTGridViewer::KeyOf(const TVSTColumn& c, const TVSTRow& row) const {
+    TSortKey k;
+    if (c.CompareStyle != TVCompareStyle::vssNumber) {
+        k.Text = RowValue(row, c.Name);
+        return k;
     }
-    FSortKeysColumn = column;
+    // A JSON number is taken as it is, without a round trip through its text.
+    if (row.Json) {
+        auto m = row.Json->O(c.Name);
+        if (!m) return k;
+        const auto t = m->DataType();
+        if (t == servicelib::TSuperType::stInt || t == servicelib::TSuperType::stDouble) {
+            k.IsNumber = true;
+            k.Number = m->AsDouble();
+            return k;
+        }
+        k.IsNumber = rtl::TryStrToFloat(m->AsString(), k.Number);
+        return k;
+    }
+    k.IsNumber = rtl::TryStrToFloat(RowValue(row, c.Name), k.Number);
+    return k;
+}
+
+int TVSTGridViewer::CompareNumbers(bool aIsNumber, double a, bool bIsNumber, double b) {
+    // Texts that are no numbers come before every number.
+    if (aIsNumber != bIsNumber) return aIsNumber ? 1 : -1;
+    if (!aIsNumber) return 0;
+    return a == b ? 0 : a > b ? 1 : -1;
+}
+
+int TVSTGridViewer::CompareKeys(const TSortKey& a, const TSortKey& b, const TVSTColumn& c) {
+    switch (c.CompareStyle) {
+        case TVCompareStyle::vssNumber: return CompareNumbers(a.IsNumber, a.Number, b.IsNumber, b.Number);
+        case TVCompareStyle::vssText: {
+            const int r = rtl::CompareText(a.Text, b.Text);
+            return r == 0 ? 0 : r > 0 ? 1 : -1;
+        }
+        case TVCompareStyle::vssDefine: {
+            int r = 0;
+            if (FEvents.OnCustomCompare)
+                vcl::Fire("OnCustomCompare", FEvents.OnCustomCompare, this, a.Text, b.Text, rtl::UpperCase(rtl::Trim(c.Name)), r);
+            return r;
+        }
+        default: return 0;
+    }
 }
 
 void GridCompare::operator()(vcl::TObject*, TVirtualNode* a, TVirtualNode* b, TColumnIndex column, int& result) const {
@@ -937,41 +1020,9 @@ void GridCompare::operator()(vcl::TObject*, TVirtualNode* a, TVirtualNode* b, TC
 int TVSTGridViewer::CompareRows(TVirtualNode* a, TVirtualNode* b, int column) {
     TVSTColumn* c = FColumns.Items(column);
     if (!c || c->Name.empty() || a->Level != 0 || b->Level != 0) return 0;
-    TSortKey ka, kb;
-    const TSortKey* pa = &ka;
-    const TSortKey* pb = &kb;
-    if (FSortKeysColumn == column) {
-        const size_t ia = reinterpret_cast<uintptr_t>(a->Data), ib = reinterpret_cast<uintptr_t>(b->Data);
-        if (ia && ia <= FSortKeys.size()) pa = &FSortKeys[ia - 1];
-        if (ib && ib <= FSortKeys.size()) pb = &FSortKeys[ib - 1];
-    } else {
-        const TVSTRow* ra = RowOf(a);
-        const TVSTRow* rb = RowOf(b);
-        ka.Text = ra ? RowValue(*ra, c->Name) : "";
-        kb.Text = rb ? RowValue(*rb, c->Name) : "";
-        if (c->CompareStyle == TVCompareStyle::vssNumber) {
-            ka.IsNumber = rtl::TryStrToFloat(ka.Text, ka.Number);
-            kb.IsNumber = rtl::TryStrToFloat(kb.Text, kb.Number);
-        }
-    }
-    switch (c->CompareStyle) {
-        case TVCompareStyle::vssNumber:
-            // Texts that are no numbers come before every number.
-            if (pa->IsNumber != pb->IsNumber) return pa->IsNumber ? 1 : -1;
-            if (!pa->IsNumber) return 0;
-            return pa->Number == pb->Number ? 0 : pa->Number > pb->Number ? 1 : -1;
-        case TVCompareStyle::vssText: {
-            const int r = rtl::CompareText(pa->Text, pb->Text);
-            return r == 0 ? 0 : r > 0 ? 1 : -1;
-        }
-        case TVCompareStyle::vssDefine: {
-            int r = 0;
-            if (FEvents.OnCustomCompare)
-                vcl::Fire("OnCustomCompare", FEvents.OnCustomCompare, this, pa->Text, pb->Text, rtl::UpperCase(rtl::Trim(c->Name)), r);
-            return r;
-        }
-        default: return 0;
-    }
+    const TVSTRow* ra = RowOf(a);
+    const TVSTRow* rb = RowOf(b);
+    return CompareKeys(ra ? KeyOf(*c, *ra) : TSortKey{}, rb ? KeyOf(*c, *rb) : TSortKey{}, *c);
 }
 
 // ---- options -------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,8 +222,17 @@ private:
     int LoadRows(servicelib::ISuperArray* details);
     void MainChange(vt::TVirtualNode* node);
     void SelectAllClick(bool checked);
+    struct TSortKey {
+        bool IsNumber = false;
+        double Number = 0;
+        std::string Text;
+    };
     int CompareRows(vt::TVirtualNode* a, vt::TVirtualNode* b, int column);
-    void PrepareSortKeys(int column);
+    TSortKey KeyOf(const TVSTColumn& c, const TVSTRow& row) const;
+    // The sort keys of a column by row position, read once until the rows change.
+    const std::vector<TSortKey>& KeysOf(int column);
+    int CompareKeys(const TSortKey& a, const TSortKey& b, const TVSTColumn& c);
+    static int CompareNumbers(bool aIsNumber, double a, bool bIsNumber, double b);
     void ShowMessage(const std::string& text);
 
     vcl::TWinControl* FParentWindow = nullptr;
@@ -241,17 +251,11 @@ private:
     TVSTRowList FSelected, FChecked;
     vt::TVirtualNode* FFirstSelected = nullptr;
     bool FBusyChecks = false;
+    bool FRowsMayHaveChildren = true;
     bool FOwnText = true, FOwnInit = true, FOwnSort = true;
     int FLastSortColumn = -1;
     vt::TSortDirection FSortDirection = vt::TSortDirection::sdAscending;
-    // Keys of one sort, by row position (cleared after the sort).
-    struct TSortKey {
-        bool IsNumber = false;
-        double Number = 0;
-        std::string Text;
-    };
-    std::vector<TSortKey> FSortKeys;
-    int FSortKeysColumn = -1;
+    std::map<int, std::vector<TSortKey>> FSortKeys;
     vcl::TFont FHeaderFont;
     vcl::TColor FFooterColor = vcl::clWindow;
 };

@@ -305,13 +305,23 @@ TEST_F(GridView, HeaderClicksSort) {
         EXPECT_EQ(ColumnTexts(s.shownColumn), s.want) << "column " << s.column;
     }
     EXPECT_EQ(changes, (std::vector<std::pair<std::string, bool>>{{"ybtse", true}, {"ybtse", false}, {"qymc", true}, {"bz", true}}));
+    changes.clear();
     ASSERT_FALSE(customNames.empty());
     EXPECT_EQ(customNames.front(), "BZ");
     EXPECT_EQ(Tree()->Header().SortColumn(), 4);
+    // Keys are read again once the rows changed (a screen's change, then Refresh).
+    HeaderClick(2);
+    EXPECT_EQ(ColumnTexts(0), (std::vector<std::string>{"S2", "S1", "S3", "S4", "S0"}));
+    grid_->Rows()[2].Json->SetD("ybtse", 99);
+    grid_->Refresh();
+    HeaderClick(2);
+    HeaderClick(2);
+    EXPECT_EQ(ColumnTexts(0), (std::vector<std::string>{"S1", "S3", "S4", "S0", "S2"}));
     // The check column never sorts.
     grid_->SetShowCheckBox(true);
+    const size_t before = changes.size();
     HeaderClick(0);
-    EXPECT_EQ(changes.size(), 4u);
+    EXPECT_EQ(changes.size(), before);
     // Sorting off: no header handler at all.
     grid_->SetSortEnabled(false);
     EXPECT_FALSE(Tree()->OnHeaderClick);

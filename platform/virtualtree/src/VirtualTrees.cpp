@@ -876,10 +876,23 @@ TRect TVirtualStringTree::CheckRect(const TRect& cell) const {
 // ---- sorting ---------------------------------------------------------------
 void TVirtualStringTree::Sort(TVirtualNode* node, TColumnIndex column, TSortDirection direction, bool doInit) {
     TVirtualNode* p = node ? node : &FRoot;
-    auto& ch = p->Children;
     if (doInit)
-        for (TVirtualNode* n : ch) EnsureInitialized(n);
-    if (!OnCompareNodes || ch.size() < 2) return;
+        for (TVirtualNode* n : p->Children) EnsureInitialized(n);
+    if (!OnCompareNodes || p->Children.size() < 2) return;
+    std::vector<TVirtualNode*> order = p->Children;
+    const bool asc = direction == TSortDirection::sdAscending;
+    std::stable_sort(order.begin(), order.end(), [&](TVirtualNode* a, TVirtualNode* b) {
+        int r = 0;
+        OnCompareNodes(this, a, b, column, r);
+        return asc ? r < 0 : r > 0;
+    });
+    SetChildOrder(p, std::move(order));
+}
+
+void TVirtualStringTree::SetChildOrder(TVirtualNode* node, std::vector<TVirtualNode*> order) {
+    TVirtualNode* p = node ? node : &FRoot;
+    auto& ch = p->Children;
+    if (order.size() != ch.size()) return;
     // The selection is kept by node, not by row.
     std::vector<TVirtualNode*> selected;
     if (FSelectedCount) {
@@ -890,12 +903,7 @@ void TVirtualStringTree::Sort(TVirtualNode* node, TColumnIndex column, TSortDire
     const QModelIndexList before = FModel->persistentIndexList();
     FSyncingSelection = true;
     if (!selected.empty()) FView->selectionModel()->clearSelection();
-    const bool asc = direction == TSortDirection::sdAscending;
-    std::stable_sort(ch.begin(), ch.end(), [&](TVirtualNode* a, TVirtualNode* b) {
-        int r = 0;
-        OnCompareNodes(this, a, b, column, r);
-        return asc ? r < 0 : r > 0;
-    });
+    ch = std::move(order);
     for (uint32_t i = 0; i < ch.size(); ++i) ch[i]->Index = i;
     QModelIndexList after;
     after.reserve(before.size());

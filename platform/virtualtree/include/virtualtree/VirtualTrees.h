@@ -311,6 +311,9 @@ public:
     // the children that are not yet.
     void Sort(TVirtualNode* node, TColumnIndex column, TSortDirection direction, bool doInit = true);
     void SortTree(TColumnIndex column, TSortDirection direction, bool doInit = true);
+    // Puts node's children (the top level for nullptr) in `order`, a
+    // permutation of them, keeping the selection with its nodes.
+    void SetChildOrder(TVirtualNode* node, std::vector<TVirtualNode*> order);
 
     // ---- look ----
     TVTHeader& Header() { return FHeader; }

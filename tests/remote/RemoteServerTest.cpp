@@ -9,6 +9,7 @@
 
 #include "host/DemoRemote.h"
 #include "support/TestHost.h"
+#include "../win/LoopUntil.h"
 
 namespace {
 
@@ -26,6 +27,9 @@ TEST(RemoteServer, InstallsEveryRouteFileAndRecordsWhatReachesIt) {
     EXPECT_NE(res->body.find("\"Status\""), std::string::npos);
     ASSERT_TRUE(client.Post("/nowhere", "body", "text/plain"));
 
+    // The server records a request once its answer is written, which can be
+    // just after the client has read it.
+    ASSERT_TRUE(LoopUntil([&] { return server.Received().size() >= 2; }));
     const auto all = server.Received();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].Method, "GET");

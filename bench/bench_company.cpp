@@ -22,6 +22,7 @@
 #include <vcl/ExtCtrls.h>
 #include <vcl/Forms.h>
 
+#include "BackendApp.h"
 #include "RatioReport.h"
 #include "company/CompanyListRules.h"
 #include "company/f_frmCompanyList.h"
@@ -31,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace host = modulelib::host;
+using bench::TBackendApp;
 
 constexpr int kCompanies = 100000;
 // Keystrokes: a trade name and a trade, as an agent types them.
@@ -39,37 +41,14 @@ const char* const kTexts[] = {"华盛商", "华盛商贸"};
 // An application folder with the service library and the back end, the
 // module's service client over them, and 100,000 companies.
 struct Env {
-    fs::path dir;
+    TBackendApp app{"ksbench-company"};
     std::vector<std::string> names, taxNos;
 
     Env() {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("ksbench-company-" + std::to_string(rd()));
-        const fs::path sub = dir / "AppModules/Kestra";
-        fs::create_directories(sub / "data");
-        host::Reset();
-        host::SetAppPath(dir.string());
-        host::SubAppSetup setup;
-        setup.Code = "B1";
-        setup.Name = "ksMainView";
-        setup.Path = sub.string();
-        setup.ModuleFile = (sub / "libksMainView.so").string();
-        host::AddSubApp(setup);
-        host::SetCurSubAppCode("B1");
         host::SetChangeCompanyHandler([](const std::vector<std::pair<std::string, std::string>>& v) {
             host::SetCurCompany(v);
             return true;
         });
-        const fs::path lib = fs::path(KS_LIB_DIR);
-        for (const char* name : {"libServiceLib.so", "libkestrabackend.so"}) fs::create_hard_link(lib / name, sub / name);
-        std::FILE* f = std::fopen((sub / "ServiceLib.json").c_str(), "w");
-        std::fputs(R"({"provider":"libkestrabackend.so","database":"data/Backend.db","services":[
-            {"url":"svrlib://qnportal.kestra/KestraSysConfig.svr"},{"url":"svrlib://qnportal.kestra/KestraUserConfig.svr"},
-            {"url":"svrlib://qnportal.kestra/TaxAgencyAppContext.svr"}]})", f);
-        std::fclose(f);
-        if (!frame::LoadServiceLib((sub / "libServiceLib.so").string())) std::abort();
-        frame::GetServiceFactory()->GetDomains()->AddDomain("qnportal", dir.string() + "/")->AddDomain("kestra", sub.string() + "/");
-        frame::Restful()->Get(frame::KestraServiceUrl("taxCompanyInfo.svr"), {"type", "companylist"});
         backend::SeedCompanies(kCompanies);
         auto all = frame::Restful()->Get(frame::KestraServiceUrl("taxCompanyInfo.svr"), {"type", "sh_qymc"});
         auto list = all->Data()->A("details");
@@ -77,12 +56,6 @@ struct Env {
             names.push_back(list->O(i)->S("qymc"));
             taxNos.push_back(list->O(i)->S("sh"));
         }
-    }
-    ~Env() {
-        frame::UnloadServiceLib();
-        backend::Close();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 

@@ -27,6 +27,7 @@
 #include <win/Library.h>
 #include <win/Process.h>
 
+#include "BackendApp.h"
 #include "RatioReport.h"
 #include "frame/ServiceLib.h"
 #include "frame/SqliteBase.h"
@@ -73,18 +74,8 @@ void RunProgram(const std::vector<std::string>& argv) {
     if (!p || p->Wait(win::INFINITE) != win::WAIT_OBJECT_0 || p->ExitCode() != 0) std::abort();
 }
 
-class TYes final : public rtl::TInterfacedObject, public servicelib::IRestfulCallback {
+class TYes final : public rtl::TInterfaced<rtl::Implements<servicelib::IRestfulCallback, servicelib::IID_IRestfulCallback>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == servicelib::IID_IRestfulCallback) {
-            *obj = static_cast<servicelib::IRestfulCallback*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return rtl::TInterfacedObject::QueryInterface(iid, obj);
-    }
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
     // Every question of the restore answered yes.
     rtl::ComPtr<servicelib::ISuperObject> Invoke(servicelib::ISuperObject*) override {
         return frame::SO("{\"SelectResult\": \"true\"}");
@@ -95,39 +86,14 @@ public:
 // crypto library, the module's service client over them, and the four
 // companies' files in the back end's data folder.
 struct Env {
-    fs::path dir, sub, data, work;
+    bench::TBackendApp app{"ksbench-localdata"};
+    fs::path dir = app.dir, sub = app.sub, data = sub / "data", work = dir / "work";
     std::vector<std::string> files;
     std::vector<std::string> zips;  // one extraction file per company
 
     Env() {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("ksbench-localdata-" + std::to_string(rd()));
-        sub = dir / "AppModules/Kestra";
-        data = sub / "data";
-        work = dir / "work";
-        fs::create_directories(data);
         fs::create_directories(work);
-        host::Reset();
-        host::SetAppPath(dir.string());
-        host::SubAppSetup setup;
-        setup.Code = "B1";
-        setup.Name = "ksMainView";
-        setup.Path = sub.string();
-        setup.ModuleFile = (sub / "libksMainView.so").string();
-        host::AddSubApp(setup);
-        host::SetCurSubAppCode("B1");
-        const fs::path lib = fs::path(KS_LIB_DIR);
-        for (const char* name : {"libServiceLib.so", "libkestrabackend.so"}) fs::create_hard_link(lib / name, sub / name);
-        fs::create_hard_link(lib / "libcryptkit.so", dir / win::LibraryFileName("cryptkit.dll"));
-        std::FILE* f = std::fopen((sub / "ServiceLib.json").c_str(), "w");
-        std::fputs(R"({"provider":"libkestrabackend.so","database":"data/Backend.db","services":[
-            {"url":"svrlib://qnportal.kestra/KestraSysConfig.svr"},{"url":"svrlib://qnportal.kestra/KestraUserConfig.svr"},
-            {"url":"svrlib://qnportal.kestra/TaxAgencyAppContext.svr"}]})", f);
-        std::fclose(f);
-        if (!frame::LoadServiceLib((sub / "libServiceLib.so").string())) std::abort();
-        frame::GetServiceFactory()->GetDomains()->AddDomain("qnportal", dir.string() + "/")->AddDomain("kestra", sub.string() + "/");
-        frame::Restful()->Get(frame::KestraServiceUrl("taxCompanyInfo.svr"), {"type", "companylist"});
-
+        fs::create_hard_link(fs::path(KS_LIB_DIR) / "libcryptkit.so", dir / win::LibraryFileName("cryptkit.dll"));
         std::mt19937_64 rng(11);
         const std::string dbHeader("SQLite format 3\0", 16);
         const std::string walHeader("\x37\x7f\x06\x82\x00\x2d\xe2\x18", 8);
@@ -147,13 +113,6 @@ struct Env {
                 if (e.path().filename().string().rfind(t, 0) == 0) zips.push_back(e.path().string());
         if (zips.size() != std::size(kTaxNos)) std::abort();
     }
-    ~Env() {
-        frame::UnloadServiceLib();
-        backend::Close();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
     bool Backup(const fs::path& target) {
         std::string qylist;
         for (const char* t : kTaxNos) qylist += (qylist.empty() ? "" : ";") + std::string(t);

@@ -11,19 +11,9 @@ namespace frame {
 
 namespace {
 
-class TCallback final : public rtl::TInterfacedObject, public servicelib::IRestfulCallback {
+class TCallback final : public rtl::TInterfaced<rtl::Implements<servicelib::IRestfulCallback, servicelib::IID_IRestfulCallback>> {
 public:
     explicit TCallback(TCloudAutoBack* owner) : owner_(owner) {}
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == servicelib::IID_IRestfulCallback) {
-            *obj = static_cast<servicelib::IRestfulCallback*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return rtl::TInterfacedObject::QueryInterface(iid, obj);
-    }
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
     rtl::ComPtr<servicelib::ISuperObject> Invoke(servicelib::ISuperObject* param) override {
         try {
             return owner_ ? owner_->Progress(param) : rtl::ComPtr<servicelib::ISuperObject>();

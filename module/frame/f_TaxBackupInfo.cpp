@@ -32,19 +32,8 @@ constexpr const char* kMenuName = "数据备份与恢复";
 
 std::string ServiceUrl(const char* name) { return KestraServiceUrl(name); }
 
-class TDataProgressCallback final : public rtl::TInterfacedObject, public servicelib::IRestfulCallback {
+class TDataProgressCallback final : public rtl::TInterfaced<rtl::Implements<servicelib::IRestfulCallback, servicelib::IID_IRestfulCallback>> {
 public:
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override {
-        if (iid == servicelib::IID_IRestfulCallback) {
-            *obj = static_cast<servicelib::IRestfulCallback*>(this);
-            AddRef();
-            return rtl::S_OK;
-        }
-        return rtl::TInterfacedObject::QueryInterface(iid, obj);
-    }
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
-
     rtl::ComPtr<servicelib::ISuperObject> Invoke(servicelib::ISuperObject* param) override {
         try {
             if (!param) return {};

@@ -1,27 +1,18 @@
 #include "RegionCodes.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
-#include <memory>
 
 #include <rapidjson/document.h>
 #include <modulelib/ModuleLib.h>
 #include <rtl/SysUtils.h>
+#include <win/HttpExchange.h>
 
 #include "Companies.h"
 
 namespace backend::detail {
 
 namespace {
-
-struct EasyFree { void operator()(CURL* c) const { curl_easy_cleanup(c); } };
-
-size_t Collect(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
 
 bool Digits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
@@ -31,28 +22,15 @@ bool Digits(const std::string& s) {
 bool AskService(const std::string& taxNo, std::string& code) {
     const std::string base = rtl::Trim(modulelib::GetSysConfigParam("WEBHOST", "RegionCodeUrl", ""));
     if (base.empty()) return false;
-    static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
-    std::unique_ptr<CURL, EasyFree> curl(curl_easy_init());
-    if (init != CURLE_OK || !curl) return false;
-    CURL* c = curl.get();
-    char* escaped = curl_easy_escape(c, taxNo.data(), static_cast<int>(taxNo.size()));
-    const std::string url = base + (base.find('?') == std::string::npos ? "?" : "&") + "sh=" + (escaped ? escaped : "");
-    curl_free(escaped);
-    std::string body;
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_PROXY, "");
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 5000L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
-    long status = 0;
-    if (curl_easy_perform(c) != CURLE_OK) return false;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    if (status != 200) return false;
+    win::HttpExchange ex;
+    ex.Url = base + (base.find('?') == std::string::npos ? "?" : "&") + "sh=" + win::UrlEscape(taxNo);
+    ex.TotalTimeoutMs = 5000;
+    ex.ConnectTimeoutMs = 5000;
+    ex.MaxRedirects = 0;
+    ex.CaFile = modulelib::GetSysConfigParam("Security", "TrustedCAFile", "");
+    const win::HttpAnswer a = win::HttpPerform(ex);
+    if (!a.Ok() || a.Status != 200) return false;
+    const std::string body = win::BodyText(a);
     rapidjson::Document d;
     d.Parse(body.c_str());
     if (d.HasParseError() || !d.IsObject()) return false;

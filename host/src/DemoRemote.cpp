@@ -1,41 +1,31 @@
 #include "host/DemoRemote.h"
 
-#include <exception>
 #include <memory>
-
-#include <httplib.h>
 
 #include <modulelib/HostState.h>
 #include <modulelib/ModuleLib.h>
 #include <rtl/SysUtils.h>
 #include <rtl/IniFiles.h>
+#include <win/HttpExchange.h>
 
 namespace kshost {
 
 bool PostForm(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields) {
-    // scheme://host[:port]/path, http or https only
-    const std::size_t sep = url.find("://");
-    if (sep == std::string::npos) return false;
-    const std::string scheme = rtl::LowerCase(url.substr(0, sep));
-    if (scheme != "http" && scheme != "https") return false;
-    const std::size_t pathAt = url.find('/', sep + 3);
-    const std::string origin = url.substr(0, pathAt);
-    const std::string path = pathAt == std::string::npos ? "/" : url.substr(pathAt);
-    try {
-        httplib::Client client(origin);
-        if (!client.is_valid()) return false;
-        client.enable_server_certificate_verification(true);
-        client.set_connection_timeout(5);
-        client.set_read_timeout(5);
-        client.set_write_timeout(5);
-        httplib::Params params;
-        for (const auto& [name, value] : fields) params.emplace(name, value);
-        const auto answer = client.Post(path, params);
-        return answer && answer->status >= 200 && answer->status < 300;
-    } catch (const std::exception& e) {
-        modulelib::WriteLog(std::string("[kshost] posting to ") + origin + " failed: " + e.what());
-        return false;
-    }
+    win::HttpExchange ex;
+    ex.Method = "POST";
+    ex.Url = url;
+    ex.SendBody = true;
+    for (const auto& [name, value] : fields)
+        ex.Body += (ex.Body.empty() ? "" : "&") + win::UrlEscape(name) + "=" + win::UrlEscape(value);
+    ex.Headers = {"Content-Type:application/x-www-form-urlencoded"};
+    ex.ConnectTimeoutMs = 5000;
+    ex.TotalTimeoutMs = 5000;
+    ex.MaxRedirects = 0;
+    ex.CaFile = modulelib::GetSysConfigParam("Security", "TrustedCAFile", "");
+    const win::HttpAnswer a = win::HttpPerform(ex);
+    if (!a.Ok())
+        modulelib::WriteLog("[kshost] posting to " + win::UrlForLog(url) + " failed: " + a.ErrorText + " " + a.Detail);
+    return a.Ok() && a.Status >= 200 && a.Status < 300;
 }
 
 void InstallRemoteDelivery() {

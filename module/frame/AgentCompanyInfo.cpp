@@ -1,6 +1,7 @@
 #include "frame/AgentCompanyInfo.h"
 
 #include <rtl/SysUtils.h>
+#include <win/HttpExchange.h>
 
 #include "frame/ParamListOps.h"
 #include "frame/ServiceLib.h"
@@ -37,22 +38,7 @@ std::string GetAgentCompanyInfo() {
     const std::string key = modulelib::GetSysConfigParam("Security", "AgentInfoKey", kDefaultAgentKey);
     const std::string text = base->ConvertText(
         base->EncodeText(base->EncipherText(base->ConvertText(AgentCompanyText()), key, 1)));
-    return UrlEscape(text);
-}
-
-std::string UrlEscape(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return win::UrlEscape(text);
 }
 
 }  // namespace frame

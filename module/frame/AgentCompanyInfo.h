@@ -7,7 +7,7 @@
 // name, sub-application code), passed through the base-function service
 // (text conversion, encipherment under the key [Security] AgentInfoKey of
 // the system settings with mode 1, encoding, the text conversion again) and
-// escaped for a URL.
+// escaped for a URL (win::UrlEscape).
 
 #include <string>
 
@@ -22,9 +22,5 @@ modulelib::IAgentObject* GetAgentObject();
 // The ten values in order, before encipherment.
 std::string AgentCompanyText();
 std::string GetAgentCompanyInfo();
-
-// Every byte that is not an ASCII letter or digit becomes "%" and two
-// upper-case hexadecimal digits.
-std::string UrlEscape(const std::string& text);
 
 }  // namespace frame

@@ -40,13 +40,6 @@ bool Aes128Ecb(const std::string& in, bool encrypt, std::string& out) {
     return ok;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::string ProxySystemDrive() { return win::SystemDrive(); }
@@ -65,7 +58,7 @@ std::string DecipherProxyPassword(const std::string& hex) {
     if (hex.size() % 2 != 0) return "";
     std::string bytes;
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
+        const int hi = rtl::HexDigitValue(hex[i]), lo = rtl::HexDigitValue(hex[i + 1]);
         if (hi < 0 || lo < 0) return "";
         bytes += static_cast<char>(hi * 16 + lo);
     }

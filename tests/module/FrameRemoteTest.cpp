@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <modulelib/HostState.h>
 #include <modulelib/ModuleLib.h>
 #include <support/FixedClock.h>
 #include <support/TestHost.h>
 #include <vcl/Forms.h>
+#include <win/HttpExchange.h>
 
 #include "frame/AgentCompanyInfo.h"
 #include "frame/DebugLog.h"
@@ -23,19 +22,13 @@
 #include "frame/f_HeronMgr.h"
 #include "frame/f_RdcjHotSpot.h"
 #include "host/DemoRemote.h"
+#include "support/AppFolder.h"
 #include "support/Loopback.h"
 
 namespace fs = std::filesystem;
 namespace host = modulelib::host;
 
 namespace {
-
-std::string ReadAll(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class FrameRemote : public testing::Test {
 protected:
@@ -141,7 +134,7 @@ TEST_F(FrameRemote, AFailedDeliveryIsOnlyLogged) {
         modulelib::SetSysConfigParam("WEBHOST", "EnvUpdateUrl", gone.Url("/rdcj/collect"));
     }
     EXPECT_NO_THROW(frame::RecordHotSpot("m", "", "导出"));
-    EXPECT_NE(ReadAll(frame::NativeTraceFile()).find("热点采集出错-->"), std::string::npos);
+    EXPECT_NE(kstest::ReadWholeFile(frame::NativeTraceFile()).find("热点采集出错-->"), std::string::npos);
 }
 
 TEST(UrlEscape, KeepsLettersAndDigitsOnly) {
@@ -149,7 +142,7 @@ TEST(UrlEscape, KeepsLettersAndDigitsOnly) {
         const char* in;
         const char* out;
     } cases[] = {{"Abc09", "Abc09"}, {"a b&c", "a%20b%26c"}, {"-_.~", "%2D%5F%2E%7E"}, {"税", "%E7%A8%8E"}, {"", ""}};
-    for (const auto& c : cases) EXPECT_EQ(frame::UrlEscape(c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(win::UrlEscape(c.in), c.out) << c.in;
 }
 
 TEST_F(FrameRemote, AgentCompanyTextIsReadBackByTheReceivingService) {

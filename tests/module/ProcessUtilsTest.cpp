@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <modulelib/HostState.h>
 #include <rtl/SysUtils.h>
@@ -24,13 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class ProcessUtils : public testing::Test {
 protected:
@@ -79,9 +70,9 @@ TEST_F(ProcessUtils, ExitCodesComeBackAndPathsWithBlanksStart) {
     // arguments arrive one by one, unquoted, and the program runs in its folder
     const std::string out = app.Path() + "args.txt";
     EXPECT_EQ(frame::WinExecAndWait32(helper, "args \"" + out + "\" \"two words\" $(id) ;x", error, 1), 0);
-    EXPECT_EQ(ReadAll(out), "two words\n$(id)\n;x\n");
+    EXPECT_EQ(kstest::ReadWholeFile(out), "two words\n$(id)\n;x\n");
     EXPECT_EQ(frame::WinExecAndWait32(helper, "pwd \"" + out + "\"", error, 1), 0);
-    EXPECT_EQ(ReadAll(out), (app.Dir() / "my tools").string());
+    EXPECT_EQ(kstest::ReadWholeFile(out), (app.Dir() / "my tools").string());
 }
 
 TEST_F(ProcessUtils, StartFailuresGiveMinusOneWithTheSystemText) {

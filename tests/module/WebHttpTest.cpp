@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include <modulelib/HostState.h>
 #include <modulelib/ModuleLib.h>
@@ -23,13 +21,6 @@
 #include "web/WinHttpRequest.h"
 
 namespace {
-
-std::string ReadAll(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // The message of what `f` raises ("" when it raises nothing).
 template <class F>
@@ -251,7 +242,7 @@ TEST_F(WebHttp, ConnectFailureGivesEmptyTextAndLogsTheCause) {
     EXPECT_EQ(client->Post(url, "b"), "");
     EXPECT_EQ(client->Put(url, "b"), "");
     EXPECT_EQ(client->Delete(url), "");
-    const std::string log = ReadAll(frame::NativeTraceFile());
+    const std::string log = kstest::ReadWholeFile(frame::NativeTraceFile());
     EXPECT_NE(log.find("Can not connect."), std::string::npos) << log;
     EXPECT_NE(log.find(url.substr(0, url.find('?'))), std::string::npos);
     EXPECT_EQ(log.find("SECRET-42"), std::string::npos);

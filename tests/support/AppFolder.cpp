@@ -44,8 +44,10 @@ std::string AppFolder::WriteFile(const std::string& relative, const std::string&
     return p.string();
 }
 
-std::string AppFolder::ReadFile(const std::string& relative) const {
-    std::ifstream in(dir_ / relative, std::ios::binary);
+std::string AppFolder::ReadFile(const std::string& relative) const { return ReadWholeFile((dir_ / relative).string()); }
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();

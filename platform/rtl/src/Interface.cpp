@@ -1,18 +1,11 @@
 #include "rtl/Interface.h"
 
+#include "rtl/SysUtils.h"
+
 #include <cctype>
 #include <cstdio>
 
 namespace rtl {
-
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-}  // namespace
 
 bool StringToGUID(const std::string& text, TGUID& out) {
     std::string s = text;
@@ -27,7 +20,7 @@ bool StringToGUID(const std::string& text, TGUID& out) {
     int n = 0;
     for (size_t i = 0; i < s.size();) {
         if (s[i] == '-') { ++i; continue; }
-        int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+        int hi = HexDigitValue(s[i]), lo = HexDigitValue(s[i + 1]);
         if (hi < 0 || lo < 0) return false;
         bytes[n++] = static_cast<uint8_t>(hi * 16 + lo);
         i += 2;

@@ -180,6 +180,13 @@ std::string IntToHex(uint64_t value, int digits) {
     return r;
 }
 
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 bool TryStrToInt64(const std::string& s, int64_t& out) {
     // As Delphi's Val: leading blanks, a sign, then decimal digits or "$"/"0x" hex.
     std::size_t i = 0;

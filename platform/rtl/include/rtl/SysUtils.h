@@ -108,6 +108,8 @@ std::string DequotedStr(const std::string& s, char quote = '\'');
 std::string IntToStr(int64_t value);
 // Upper-case hexadecimal, padded with zeros to `digits`.
 std::string IntToHex(uint64_t value, int digits = 0);
+// The value of one hexadecimal digit (either case); -1 for any other character.
+int HexDigitValue(char c);
 // As Delphi reads integers: leading blanks, an optional sign, then decimal
 // digits or "$"/"0x" hexadecimal; anything else (trailing blanks included)
 // throws EConvertError, as does a value outside the type's range.

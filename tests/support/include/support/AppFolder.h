@@ -27,6 +27,9 @@ private:
     std::filesystem::path dir_;
 };
 
+// The whole content of a file ("" when it cannot be read).
+std::string ReadWholeFile(const std::string& path);
+
 // Folders of the build, for tests that load built libraries.
 std::string BuildDir();   // KS_BUILD_DIR, set by CTest
 std::string LibDir();     // BuildDir() + "/lib"

@@ -450,7 +450,15 @@ void SeedLocalData(Database& db) {
 
 void RecoverLocalData(const std::string& dataFolder) {
     std::string error;
-    win::FileSetReplace::Recover(dataFolder + kRestoreJournal, error);
+    if (!win::FileSetReplace::Recover(dataFolder + kRestoreJournal, error)) return;
+    // files extracted by a restore that was stopped before its replacement
+    std::error_code ec;
+    for (fs::directory_iterator it(dataFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("Data_", 0) == 0 && name.size() > 7 && name.compare(name.size() - 7, 7, ".ks-new") == 0 &&
+            it->is_regular_file(ec) && !it->is_symlink(ec))
+            fs::remove(it->path(), ec);
+    }
 }
 
 }  // namespace detail

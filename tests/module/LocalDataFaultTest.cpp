@@ -144,6 +144,8 @@ TEST_F(KilledMidway, Restore) {
         ASSERT_EQ(RunChild({"open", folder, database}), 0);  // the next start
         EXPECT_TRUE(state("old") || state("new")) << Mark(db);
         EXPECT_FALSE(fs::exists(folder + "data/.ks-restore.journal"));
+        for (const auto& e : fs::directory_iterator(folder + "data"))  // no extracted file left behind
+            EXPECT_EQ(e.path().string().find(".ks-new"), std::string::npos) << e.path();
         for (const auto& e : fs::directory_iterator(folder))
             if (e.is_directory() && e.path().filename().string().rfind("data_", 0) == 0)
                 for (const auto& b : fs::directory_iterator(e.path()))

@@ -85,10 +85,12 @@ void BM_ColdStart_Host(benchmark::State& state) {
 }
 void BM_ColdStart_BareQt(benchmark::State& state) { Measure(state, g_bare, {}); }
 
-// Alternating runs keep the two under the same machine load.
-BENCHMARK(BM_ColdStart_BareQt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(2)
-    ->ReportAggregatesOnly(false);
-BENCHMARK(BM_ColdStart_Host)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(2);
+// Short repetitions of the two, interleaved at random (see main), keep them
+// under the same machine load; the ratio is taken of the medians.
+BENCHMARK(BM_ColdStart_BareQt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ColdStart_Host)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 void CopyFolder(const fs::path& from, const fs::path& to) {
     for (const auto& e : fs::recursive_directory_iterator(from)) {
@@ -122,8 +124,12 @@ int main(int argc, char** argv) {
     if (!tmp) return 1;
     g_app = std::string(tmp) + "/app";
     CopyFolder(source, g_app);
-    const int rc = bench::RunAndPrintRatios(argc, argv, {{"BM_ColdStart_Host/iterations:15/repeats:2/manual_time_mean",
-                                                          "BM_ColdStart_BareQt/iterations:15/repeats:2/manual_time_mean"}});
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int n = static_cast<int>(args.size());
+    const int rc = bench::RunAndPrintRatios(n, args.data(), {{"BM_ColdStart_Host/iterations:4/repeats:10/manual_time_median",
+                                                             "BM_ColdStart_BareQt/iterations:4/repeats:10/manual_time_median"}});
     std::error_code ec;
     fs::remove_all(tmp, ec);
     return rc;

@@ -4,6 +4,7 @@
 
 #include <modulelib/ModuleLib.h>
 #include <openssl/evp.h>
+#include <rtl/CodePage.h>
 
 #include <chrono>
 #include <cstdio>
@@ -72,15 +73,15 @@ const uint8_t kS[8][64] = {
 std::vector<uint32_t> CodePoints(const std::string& s) {
     std::vector<uint32_t> out;
     for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool valid = len != 0 && i + size_t(len) <= s.size();
-        for (int k = 1; valid && k < len; ++k) valid = (static_cast<unsigned char>(s[i + size_t(k)]) & 0xC0) == 0x80;
-        if (!valid) { out.push_back(c); ++i; continue; }
-        uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
+        uint32_t cp = 0;
+        const size_t len = rtl::DecodeUtf8(s.data() + i, s.data() + s.size(), cp);
+        if (!len) {
+            out.push_back(static_cast<unsigned char>(s[i]));
+            ++i;
+            continue;
+        }
         out.push_back(cp);
-        i += size_t(len);
+        i += len;
     }
     return out;
 }

@@ -1,13 +1,11 @@
 #include "frame/ProcessUtils.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 #include <chrono>
 #include <mutex>
 #include <thread>
 
 #include <modulelib/ModuleLib.h>
+#include <vcl/Forms.h>
 #include <rtl/SysUtils.h>
 #include <win/Paths.h>
 
@@ -21,10 +19,7 @@ constexpr win::DWORD kDeclined = 1223;  // ERROR_CANCELLED
 constexpr win::DWORD kAccessDenied = 5;
 constexpr win::DWORD kRound = 100;
 
-void ProcessMessages() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) QCoreApplication::processEvents();
-}
+void ProcessMessages() { vcl::Application().ProcessMessages(); }
 
 std::vector<std::string> Argv(const std::string& fileName, const std::string& params) {
     std::vector<std::string> argv{win::ToUnixPath(fileName)};

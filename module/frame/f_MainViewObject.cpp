@@ -1,9 +1,7 @@
 #include "frame/f_MainViewObject.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 #include <modulelib/ModuleLib.h>
+#include <vcl/Forms.h>
 #include <rtl/Clock.h>
 
 #include "frame/ServiceLib.h"
@@ -55,10 +53,7 @@ void TMainViewObject::ResumeSplash(servicelib::ISuperObject*) { UIService()->Res
 
 void TMainViewObject::StopSplash(servicelib::ISuperObject*) { UIService()->StopSplash(); }
 
-void TMainViewObject::ApplicationProcessMessages(servicelib::ISuperObject*) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) QCoreApplication::processEvents();
-}
+void TMainViewObject::ApplicationProcessMessages(servicelib::ISuperObject*) { vcl::Application().ProcessMessages(); }
 
 bool TMainViewObject::RegisterLogListener() {
     if (listening_) return true;

@@ -33,13 +33,11 @@ iconv_t Utf8ToGbkCd() {
     return c.ok() ? c.get() : reinterpret_cast<iconv_t>(-1);
 }
 
-// Length of the UTF-8 sequence starting with lead byte c (1 for a stray byte).
-std::size_t Utf8SeqLen(unsigned char c) {
-    if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0) return 2;
-    if ((c & 0xF0) == 0xE0) return 3;
-    if ((c & 0xF8) == 0xF0) return 4;
-    return 1;
+// Bytes of the well-formed UTF-8 character at p (1 for a byte that starts none).
+std::size_t CharBytes(const char* p, const char* end) {
+    uint32_t cp;
+    const std::size_t n = DecodeUtf8(p, end, cp);
+    return n ? n : 1;
 }
 
 // Converts with iconv; an input sequence that cannot be converted becomes '?'
@@ -91,11 +89,8 @@ std::string GbkToUtf8(const std::string& gbk) {
 std::string Utf8ToGbk(const std::string& utf8) {
     return Convert(Utf8ToGbkCd(), utf8, [](const unsigned char* p, std::size_t left) {
         // A well-formed character GBK lacks is skipped whole; a broken one byte by byte.
-        std::size_t n = Utf8SeqLen(p[0]);
-        if (n > left) return std::size_t{1};
-        for (std::size_t i = 1; i < n; ++i)
-            if ((p[i] & 0xC0) != 0x80) return std::size_t{1};
-        return n;
+        const char* c = reinterpret_cast<const char*>(p);
+        return CharBytes(c, c + left);
     });
 }
 
@@ -113,8 +108,7 @@ std::string CutGbkToBytes(const std::string& gbk, std::size_t capacity) {
 std::string CutUtf8ToGbkBytes(const std::string& utf8, std::size_t capacity) {
     std::size_t used = 0, i = 0;
     while (i < utf8.size()) {
-        std::size_t n = Utf8SeqLen(static_cast<unsigned char>(utf8[i]));
-        if (i + n > utf8.size()) n = utf8.size() - i;
+        const std::size_t n = CharBytes(utf8.data() + i, utf8.data() + utf8.size());
         std::size_t bytes = n == 1 ? 1 : Utf8ToGbk(utf8.substr(i, n)).size();
         if (used + bytes > capacity) break;
         used += bytes;

@@ -11,6 +11,7 @@
 
 #include <modulelib/ModuleLib.h>
 #include <win/Registry.h>
+#include <rtl/CodePage.h>
 #include <rtl/SysUtils.h>
 #include <servicelib/PlatformServices.h>
 #include <servicelib/Restful.h>
@@ -369,12 +370,9 @@ std::string UnBase64Url(const std::string& text) {
 std::string ReverseChars(const std::string& s) {
     std::vector<std::string> chars;
     for (size_t i = 0; i < s.size();) {
-        size_t len = 1;
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0xF0) len = 4;
-        else if (c >= 0xE0) len = 3;
-        else if (c >= 0xC0) len = 2;
-        len = std::min(len, s.size() - i);
+        uint32_t cp;
+        size_t len = rtl::DecodeUtf8(s.data() + i, s.data() + s.size(), cp);
+        if (!len) len = 1;  // a byte that starts no character stands alone
         chars.push_back(s.substr(i, len));
         i += len;
     }

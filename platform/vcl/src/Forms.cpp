@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -721,7 +722,11 @@ HWND TApplication::Handle() {
     return FHandle;
 }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TApplication::ProcessMessages() {
+    // Only the application's own thread runs its messages (and only once it exists).
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void TApplication::SetMainForm(TCustomForm* f) {
     if (FMainForm) FMainForm->RemoveFreeNotification(this);

@@ -17,6 +17,8 @@
 #include <mutex>
 #include <vector>
 
+#include <rtl/CodePage.h>
+
 namespace {
 
 // The key that the client's setting [Security] AgentInfoKey has by default.
@@ -25,9 +27,9 @@ constexpr const char* kDefaultAgentKey = "CorVaneAgent@Key";
 std::string ReverseUtf8(const std::string& s) {
     std::vector<std::string> chars;
     for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        len = std::min(len, s.size() - i);
+        uint32_t cp;
+        std::size_t len = rtl::DecodeUtf8(s.data() + i, s.data() + s.size(), cp);
+        if (!len) len = 1;  // a byte that starts no character stands alone
         chars.push_back(s.substr(i, len));
         i += len;
     }

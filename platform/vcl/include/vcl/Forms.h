@@ -159,6 +159,7 @@ public:
     TApplication();
     ~TApplication() override;
     HWND Handle();
+    // Runs the pending messages; does nothing off the application's thread.
     void ProcessMessages();
     TCustomForm* MainForm() const { return FMainForm; }
     void SetMainForm(TCustomForm* f);

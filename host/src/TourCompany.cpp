@@ -2,6 +2,8 @@
 //   company search   the company list is docked with every company; a name
 //                    typed into its picker and the search button leave fewer
 //                    rows
+//   company dialog   the page's memo titles dialog and, where the settings
+//                    offer it, the batch real-name dialog are shown
 //   company switch   the ChangeCompany entry point shows the change-company
 //                    dialog; its first company is picked with OK and the
 //                    host's current company becomes that one
@@ -12,6 +14,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -59,6 +64,28 @@ void Settle(int ms) {
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// Runs `trigger`, which shows a dialog modally; the dialog is pictured into
+// `file` and cancelled. The dialog's caption ("" when none was shown) and
+// whether the picture was written.
+std::pair<std::string, bool> PictureDialog(MainFrame& frame, const std::string& file,
+                                           const std::function<void()>& trigger) {
+    std::string caption;
+    bool written = false;
+    vcl::testing::ClearModalActions();
+    vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
+        caption = f.Caption();
+        FlushEvents();
+        QPixmap shot = f.Widget()->grab();
+        written = !shot.isNull() && shot.save(QString::fromStdString(file), "PNG");
+        f.SetModalResult(vcl::mrCancel);
+    });
+    trigger();
+    FlushEvents();
+    vcl::testing::ClearModalActions();
+    GuardModals(frame);
+    return {caption, written};
+}
+
 std::string CurrentTaxNo() { return modulelib::GetParamListString(modulelib::GetCompanyInfoVO(), "QYSBH"); }
 
 }  // namespace
@@ -84,6 +111,7 @@ void Tour::CompanySteps(int& number) {
             auto* search = vcl::testing::Find<vcl::TControl>(*form, "BtnSearch");
             int found = -1;
             std::string png;
+            std::vector<TourStep> dialogs;
             if (edit && search) {
                 edit->SetFocus();
                 vcl::testing::TypeText(*edit, kSearchText);
@@ -94,12 +122,26 @@ void Tour::CompanySteps(int& number) {
                 std::snprintf(prefix, sizeof prefix, "%02d-", number++);
                 png = Grab(std::string(prefix) + "company-search");
             }
+            // The page's dialogs: the memo titles and, where it is offered, the batch real-name list.
+            for (const char* button : {"BtnMemo", "btnBatchRealName"}) {
+                auto* b = vcl::testing::Find<vcl::TControl>(*form, button);
+                if (!b || !b->Visible()) continue;
+                std::snprintf(prefix, sizeof prefix, "%02d-", number);
+                const std::string name = std::string(prefix) + "company-" + button;
+                const auto [title, written] = PictureDialog(frame_, (fs::path(out_) / (name + ".png")).string(),
+                                                            [b] { vcl::testing::Click(*b); });
+                ++number;
+                dialogs.push_back({std::string("company dialog ") + button, !title.empty() && written,
+                                   title.empty() ? "no dialog shown" : "dialog \"" + title + "\"" + (written ? "" : ", no screenshot"),
+                                   written ? (fs::path(out_) / (name + ".png")).string() : std::string()});
+            }
             frame_.ClosePage(frame_.IndexOfForm(form));
             FlushEvents();
             Add("company search", all > 0 && found > 0 && found < all && !png.empty(),
                 "docked with " + std::to_string(all) + " companies, \"" + kSearchText + "\" leaves " +
                     std::to_string(found) + (png.empty() ? ", no screenshot" : ""),
                 png);
+            for (const auto& d : dialogs) Add(d.Name, d.Ok, d.Detail, d.Png);
         }
     }
 

@@ -319,7 +319,7 @@ void Tf_frmKSCompany::InitComponts() {
             return;
         }
         auto details = r->Data() ? r->Data()->A("details") : nullptr;
-        CompanyPicker->LoadCompanies(details ? details->AsJSon() : "[]");
+        CompanyPicker->LoadCompanies(details.get());
     });
 }
 

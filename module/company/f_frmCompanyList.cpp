@@ -70,15 +70,22 @@ void Tfrm_CompanyList::FormShow(vcl::TObject*) {
 }
 
 void Tfrm_CompanyList::LoadCompanies(const std::string& json) {
+    auto list = frame::SA(json);
+    if (!list) {
+        LoadCompanies(nullptr);
+        throw rtl::Exception("企业列表不是JSON数组");
+    }
+    LoadCompanies(list.get());
+}
+
+void Tfrm_CompanyList::LoadCompanies(servicelib::ISuperArray* list) {
     frame::TFuncTrace trace("Tfrm_CompanyList.LoadCompanies");
     FPickComboBox->ClearAll();
     Companies.Clear();
     names_.clear();
     taxNos_.clear();
     lowNames_.clear();
-    auto list = frame::SA(json);
-    if (!list) throw rtl::Exception("企业列表不是JSON数组");
-    const int n = list->Length();
+    const int n = list ? list->Length() : 0;
     names_.reserve(n);
     taxNos_.reserve(n);
     lowNames_.reserve(n);
@@ -90,9 +97,7 @@ void Tfrm_CompanyList::LoadCompanies(const std::string& json) {
         lowNames_.push_back(rtl::LowerCase(names_.back()));
         Companies.Add(taxNos_.back() + "=" + o->AsJSon());
     }
-    std::vector<int> all(names_.size());
-    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
-    FillCombo(all);
+    // The combo gets its items when it drops down (FPickComboBoxDropDown).
     if (!PickList) {
         vcl::TCustomForm* page = GetParentForm(Parent() ? static_cast<const vcl::TControl*>(Parent()) : this);
         PickList = new xphollin::TXPHollinListBox(Owner() ? Owner() : this);
@@ -146,7 +151,6 @@ void Tfrm_CompanyList::HidePickList() {
 void Tfrm_CompanyList::ShowPickList(const std::string& text, bool force) {
     FPickComboBox->SetText(text);
     const std::vector<int> matches = Matches(text);
-    FillCombo(matches);
     if (!PickList) return;
     if (!force && text.empty()) {
         HidePickList();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <rtl/Classes.h>
+#include <servicelib/SuperObject.h>
 #include <vcl/Forms.h>
 #include <xphollin/XPHollin.h>
 
@@ -53,6 +54,8 @@ public:
     // Fills the picker from a JSON array of {sh, qymc, ...}. Raises
     // rtl::Exception when the text is no JSON array (the picker is then empty).
     void LoadCompanies(const std::string& json);
+    // The same from rows already parsed (null: no companies).
+    void LoadCompanies(servicelib::ISuperArray* list);
     // The edit's text, trimmed; SetText does not raise the change event.
     std::string GetText() const;
     void SetText(const std::string& text);

@@ -69,11 +69,13 @@ TEST_F(Picker, TypingFiltersTheNamesIgnoringCaseAndClearingHidesTheList) {
         const bool visible = picker->PickList && picker->PickList->Visible();
         EXPECT_EQ(visible, !r.shown.empty()) << r.text;
         if (!r.shown.empty()) EXPECT_EQ(ListItems(), r.shown) << r.text;
-        // The combo holds the matches (all for an empty text), names with their tax numbers.
+        // The combo drops down with the matches (all for an empty text), names with their tax numbers.
+        picker->FPickComboBox->OnDropDown(picker->FPickComboBox);
         EXPECT_EQ(picker->FPickComboBox->Items().Count(), std::string(r.text).empty() ? 4 : static_cast<int>(r.shown.size()))
             << r.text;
     }
     picker->FPickEdit->SetText("柳州");
+    picker->FPickComboBox->OnDropDown(picker->FPickComboBox);
     EXPECT_EQ(picker->FPickComboBox->Values().Get(0), "91450203MA5K000020");
 }
 

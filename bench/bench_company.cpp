@@ -19,6 +19,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -139,8 +141,9 @@ bool WaitForRows(controls::TVSTGridViewer* grid, size_t rows) {
     return true;
 }
 
-// The anchor of opening the list: the grid with the list's columns loading
-// the same rows (parsed from the same JSON text) and shown.
+// The anchor of opening the list: the grid's load of the same rows alone, as
+// the grid benchmark measures it (a shown grid with the list's columns loads
+// the JSON text and paints its first screen).
 void BM_GridLoad(benchmark::State& state) {
     Env& e = E();
     vcl::TForm* page = vcl::Create<vcl::TForm>(nullptr);
@@ -148,18 +151,19 @@ void BM_GridLoad(benchmark::State& state) {
     auto* panel = new vcl::TPanel(page);
     panel->SetParent(page);
     panel->SetAlign(vcl::TAlign::alClient);
+    auto* grid = new controls::TVSTGridViewer(page, panel);
+    grid->SetShowCheckBox(true);
+    grid->SetCheckColumn(1);
+    grid->SetStyle(4);
+    grid->InitColumnsByJson(company::CompanyColumnsJson(company::TMemoSettings{}, false, false));
     page->Show();
-    size_t rows = 0;
+    QCoreApplication::processEvents();
     for (auto _ : state) {
-        auto* grid = new controls::TVSTGridViewer(page, panel);
-        grid->SetShowCheckBox(true);
-        grid->InitColumnsByJson(company::CompanyColumnsJson(company::TMemoSettings{}, false, false));
-        grid->LoadDataByJson(e.listJson);
-        QCoreApplication::processEvents();
-        rows = grid->Rows().size();
-        delete grid;
+        if (grid->LoadDataByJson(e.listJson) != 0) state.SkipWithError("load failed");
+        grid->Tree()->View()->viewport()->repaint();
+        grid->Tree()->View()->header()->viewport()->repaint();
     }
-    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["rows"] = static_cast<double>(grid->Rows().size());
     delete page;
 }
 BENCHMARK(BM_GridLoad)->Unit(benchmark::kMillisecond);

@@ -121,8 +121,13 @@ std::string Quote(const std::string& s) {
 std::string Reply::Json() const {
     std::string out = std::string("{\"success\":") + (success ? "true" : "false") + ",\"code\":" + std::to_string(code) +
                       ",\"message\":" + Quote(message);
-    if (!dataJson.empty()) out += ",\"data\":" + dataJson;
-    return out + "}";
+    out.reserve(out.size() + dataJson.size() + 10);
+    if (!dataJson.empty()) {
+        out += ",\"data\":";
+        out += dataJson;
+    }
+    out += '}';
+    return out;
 }
 
 }  // namespace detail

@@ -29,6 +29,7 @@
 
 #include <modulelib/ModuleLib.h>
 #include <rtl/SysUtils.h>
+#include <rtl/TextIndex.h>
 
 #include "Companies.h"
 #include "RegionCodes.h"
@@ -60,7 +61,11 @@ struct Copy {
     bool loaded = false;
     std::vector<TCompany> rows;               // in the table's order
     std::vector<std::string> lowSh, lowName;  // lower-cased, for searching
+    rtl::TTextIndex shOrName;                 // tax number and name of each row, for the search
     std::unordered_map<std::string, size_t> byTaxNo;  // upper-cased tax number -> row
+    // The replies' data of the whole list and of the plain picker list, made
+    // on first use; they go with the copy whenever the table changes.
+    std::string allJson, pickerJson;
 };
 
 Copy& Cache() {
@@ -84,6 +89,7 @@ const Copy& Companies() {
         c.byTaxNo.emplace(rtl::UpperCase(t[kSh]), c.rows.size());
         c.lowSh.push_back(rtl::LowerCase(t[kSh]));
         c.lowName.push_back(rtl::LowerCase(t[kQymc]));
+        c.shOrName.AddFields({t[kSh], t[kQymc]});
         c.rows.push_back(std::move(t));
     }
     c.loaded = true;
@@ -180,7 +186,7 @@ std::string Details(const Copy& all, Pick&& pick, void (*row)(Writer&, const TCo
 }
 
 bool Contains(const std::string& lowText, const std::string& lowNeedle) {
-    return lowNeedle.empty() || memmem(lowText.data(), lowText.size(), lowNeedle.data(), lowNeedle.size());
+    return lowNeedle.empty() || lowText.find(lowNeedle) != std::string::npos;
 }
 
 std::string BodyMember(const rapidjson::Value& o, const char* key) {
@@ -202,13 +208,17 @@ bool ParseObject(const std::string& text, rapidjson::Document& d) {
 Reply PickerList(const Call& c) {
     const Copy& all = Companies();
     const bool states = c.HasPair("zzszt") || c.HasPair("exclude") || c.HasPair("sh") || c.HasPair("qymc");
-    if (!states)
-        return Reply::Ok(Details(all, [](size_t) { return true; }, [](Writer& w, const TCompany& t) {
-            w.StartObject();
-            Str(w, "sh", t[kSh]);
-            Str(w, "qymc", t[kQymc]);
-            w.EndObject();
-        }));
+    if (!states) {
+        std::string& cached = Cache().pickerJson;
+        if (cached.empty())
+            cached = Details(all, [](size_t) { return true; }, [](Writer& w, const TCompany& t) {
+                w.StartObject();
+                Str(w, "sh", t[kSh]);
+                Str(w, "qymc", t[kQymc]);
+                w.EndObject();
+            });
+        return Reply::Ok(cached);
+    }
     const std::string exclude = rtl::UpperCase(rtl::Trim(c.Pair("exclude")));
     const std::string sh = rtl::LowerCase(rtl::Trim(c.Pair("sh")));
     const std::string name = rtl::LowerCase(rtl::Trim(c.Pair("qymc")));
@@ -237,8 +247,20 @@ Reply PickerList(const Call& c) {
 Reply Search(const std::string& text) {
     const Copy& all = Companies();
     const std::string needle = rtl::LowerCase(rtl::Trim(text));
+    if (needle.empty()) {
+        std::string& cached = Cache().allJson;
+        if (cached.empty()) cached = Details(all, [](size_t) { return true; }, &ListRow);
+        return Reply::Ok(cached);
+    }
+    const std::vector<int> hits = all.shOrName.Find(needle);
+    size_t next = 0;
     return Reply::Ok(Details(
-        all, [&](size_t i) { return Contains(all.lowSh[i], needle) || Contains(all.lowName[i], needle); }, &ListRow));
+        all, [&](size_t i) {
+            if (next >= hits.size() || static_cast<size_t>(hits[next]) != i) return false;
+            ++next;
+            return true;
+        },
+        &ListRow));
 }
 
 const char* const kMemoDefaults[5] = {"申报周期", "负责会计", "", "", ""};

@@ -1,6 +1,5 @@
 #include "company/f_frmCompanyList.h"
 
-#include <string.h>
 
 #include <algorithm>
 
@@ -84,17 +83,17 @@ void Tfrm_CompanyList::LoadCompanies(servicelib::ISuperArray* list) {
     Companies.Clear();
     names_.clear();
     taxNos_.clear();
-    lowNames_.clear();
+    lowNames_.Clear();
     const int n = list ? list->Length() : 0;
     names_.reserve(n);
     taxNos_.reserve(n);
-    lowNames_.reserve(n);
+    lowNames_.Reserve(static_cast<size_t>(n), static_cast<size_t>(n) * 40);
     for (int i = 0; i < n; ++i) {
         auto o = list->O(i);
         if (!o || o->DataType() != servicelib::TSuperType::stObject) continue;
         taxNos_.push_back(o->S("sh"));
         names_.push_back(o->S("qymc"));
-        lowNames_.push_back(rtl::LowerCase(names_.back()));
+        lowNames_.Add(names_.back());
         Companies.Add(taxNos_.back() + "=" + o->AsJSon());
     }
     // The combo gets its items when it drops down (FPickComboBoxDropDown).
@@ -112,14 +111,7 @@ void Tfrm_CompanyList::LoadCompanies(servicelib::ISuperArray* list) {
     }
 }
 
-std::vector<int> Tfrm_CompanyList::Matches(const std::string& text) const {
-    std::vector<int> out;
-    const std::string needle = rtl::LowerCase(text);
-    for (size_t i = 0; i < lowNames_.size(); ++i)
-        if (needle.empty() || memmem(lowNames_[i].data(), lowNames_[i].size(), needle.data(), needle.size()))
-            out.push_back(static_cast<int>(i));
-    return out;
-}
+std::vector<int> Tfrm_CompanyList::Matches(const std::string& text) const { return lowNames_.Find(text); }
 
 void Tfrm_CompanyList::FillCombo(const std::vector<int>& matches) {
     FPickComboBox->ClearAll();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <rtl/Classes.h>
+#include <rtl/TextIndex.h>
 #include <servicelib/SuperObject.h>
 #include <vcl/Forms.h>
 #include <xphollin/XPHollin.h>
@@ -87,7 +88,8 @@ protected:
 private:
     void FillCombo(const std::vector<int>& matches);
     void HidePickList();
-    std::vector<std::string> names_, taxNos_, lowNames_;
+    std::vector<std::string> names_, taxNos_;
+    rtl::TTextIndex lowNames_;
 };
 
 // Creates the picker owned by the panel's owner, in the panel with its size,

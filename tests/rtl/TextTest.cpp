@@ -1,4 +1,5 @@
 #include "rtl/SysUtils.h"
+#include "rtl/TextIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -69,4 +70,31 @@ TEST(Exception, CarriesItsMessage) {
         EXPECT_EQ(e.Message(), "坏的数字");
         EXPECT_STREQ(e.what(), "坏的数字");
     }
+}
+
+TEST(Text, ATextIndexFindsANeedleInsideOneFieldOfEachRecord) {
+    TTextIndex index;
+    index.AddFields({"91450103MA5K000010", "南宁市华盛商贸有限公司"});
+    index.AddFields({"450103123456789", "ABC Trading 南宁分公司"});
+    index.Add(std::string("柳州市华盛科技有限公司"));
+    index.AddFields({"", ""});
+    struct Row {
+        std::string needle;
+        std::vector<int> found;
+    } rows[] = {
+        {"华盛", {0, 2}},
+        {"abc trading", {1}},
+        {"TRADING 南宁", {1}},
+        {"450103", {0, 1}},         // a tax number's part
+        {"0010南宁", {}},            // the end of one field and the start of the next
+        {"有限公司柳州", {}},          // the end of one record and the start of the next
+        {"有限公司", {0, 2}},
+        {std::string("a\0b", 3), {}},
+        {"", {0, 1, 2, 3}},
+        {"不存在", {}},
+    };
+    for (const auto& r : rows) EXPECT_EQ(index.Find(r.needle), r.found) << r.needle;
+    EXPECT_EQ(index.Count(), 4u);
+    index.Clear();
+    EXPECT_TRUE(index.Find("").empty());
 }

@@ -62,6 +62,8 @@ TEST_F(Picker, TypingFiltersTheNamesIgnoringCaseAndClearingHidesTheList) {
         {"TRADING", {"ABC Trading 南宁分公司"}},
         {"南宁", {"南宁市华盛商贸有限公司", "ABC Trading 南宁分公司", "南宁市青秀区鑫源便利店"}},
         {"不存在", {}},
+        {"有限公司柳州", {}},  // the end of one name and the start of the next
+        {"便利店", {"南宁市青秀区鑫源便利店"}},
         {"", {}},
     };
     for (const auto& r : rows) {

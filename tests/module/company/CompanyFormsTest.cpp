@@ -1,6 +1,7 @@
 // The company forms over the demo back end: the company list's first load
-// and search, its delete loop, the memo titles dialog, and the switch loop of
-// the change-company dialog.
+// and search, its delete loop, the memo titles dialog and the in-place memo
+// edit, the real-name import, and the switch loop of the change-company
+// dialog.
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <vcl/Testing.h>
 
 #include "CompanyEnv.h"
+#include "company/f_frmBatchRealName.h"
 #include "company/f_frmChangeCompany.h"
 #include "company/f_frmCompany.h"
 #include "company/f_frmCompanyList.h"
@@ -88,6 +90,7 @@ TEST_F(Forms, TheListOpensOnEveryCompanyAndASearchSendsItsTextAsTheParameter) {
             EXPECT_EQ(calls[0].Pair("search"), r.text);
         }
         EXPECT_EQ(GridTaxNos().size(), r.shown) << r.text;
+        EXPECT_EQ(page->lbCenter->Caption(), "12") << "the count is the agency's, not the rows'";
         const auto texts = BoxTexts();
         EXPECT_EQ(texts.size() > boxes && texts.back() == "未查询到结果。", r.none) << r.text;
     }
@@ -191,6 +194,85 @@ TEST_F(Forms, MemoTitlesAreAppliedOnlyWhenTheyWereSaved) {
         EXPECT_EQ(stayedOpen, r.fail);
         if (r.fail) EXPECT_EQ(BoxTexts().back(), "备注标题保存失败");
         EXPECT_EQ(cols.Items(cols.IndexOf("bz1"))->Display, r.shown);
+    }
+}
+
+TEST_F(Forms, AnInPlaceMemoEditSavesOnlyAChangeAndAFailedSaveReloads) {
+    OpenPage();
+    struct Row {
+        const char* name;
+        std::string typed;  // the cell's new value ("=": unchanged)
+        bool fail;
+        bool saved;         // a memoEdit call went out
+        bool reloaded;      // the list was asked for again
+    } rows[] = {
+        {"unchanged", "=", false, false, false},
+        {"changed", "季报 已核对", false, true, false},
+        {"refused", "年报", true, true, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        backend::ClearCalls();
+        if (r.fail) backend::SetFailure("taxCompanyInfo.svr", "memoEdit", "保存失败");
+        else backend::ClearAnswer("taxCompanyInfo.svr", "memoEdit");
+        vt::TVirtualNode* node = page->GridViewer->Tree()->GetFirst();
+        const controls::TVSTRow* row = page->GridViewer->RowOf(node);
+        ASSERT_NE(row, nullptr);
+        page->MemoEditState = 3;
+        page->EditColumn = "bz1";
+        page->EditNode = node;
+        page->EditTaxNo = row->Json->S("sh");
+        page->EditOldValue = row->Json->S("bz1");
+        if (r.typed != "=") row->Json->SetS("bz1", r.typed);
+        page->TreeEdited(node, 0);
+        const auto edits = CallsOf("taxCompanyInfo.svr", "memoEdit");
+        ASSERT_EQ(edits.size(), r.saved ? 1u : 0u);
+        if (r.saved) {
+            EXPECT_NE(edits[0].body.find(r.typed), std::string::npos) << edits[0].body;
+            EXPECT_NE(edits[0].body.find(page->EditTaxNo), std::string::npos);
+        }
+        EXPECT_EQ(!CallsOf("taxCompanyInfo.svr", "all").empty(), r.reloaded);
+        if (r.fail) EXPECT_EQ(BoxTexts().back(), "修改备注信息失败。");
+        EXPECT_EQ(page->MemoEditState, 100);
+    }
+}
+
+TEST_F(Forms, TheRealNameImportCountsEveryFailureAndNamesTheAccountKind) {
+    const std::string file = host_.AppPath() + "名单.xlsx";
+    const auto companies = frame::Restful()->Get(frame::KestraServiceUrl("taxCompanyInfo.svr"), {"type", "sh_qymc"});
+    auto list = companies->Data()->A("details");
+    xls::TSheetWriter sheet;
+    const char* const header[] = {"企业税号", "企业名称", "电子税务局实名制账号", "电子税务局密码"};
+    for (int c = 0; c < 4; ++c) sheet.SetText(0, c, header[c]);
+    const std::vector<std::vector<std::string>> rows = {
+        {list->O(0)->S("sh"), "甲", "acct-1", "Pw-1"},       // stored
+        {list->O(1)->S("sh"), "乙", "", "Pw-2"},             // no account
+        {list->O(2)->S("sh"), "丙", "acct-3", ""},           // no password
+        {"91450100NOSUCH0001", "丁", "acct-4", "Pw-4"},      // not one of the agent's
+    };
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < 4; ++c) sheet.SetText(static_cast<int>(r + 1), static_cast<int>(c), rows[r][c]);
+    std::string error;
+    ASSERT_TRUE(xls::WriteXlsx(file, {sheet}, error)) << error;
+    for (const char* kind : {"RealName_GD", "RealName_GS"}) {
+        SCOPED_TRACE(kind);
+        SysSetting("individuation", "RealName_GS", std::string(kind) == "RealName_GS" ? "1" : "0");
+        backend::ClearCalls();
+        const size_t boxes = host_.MessageBoxes().size();
+        vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
+            vcl::testing::Find<xphollin::TXPHolinEditEx>(f, "edtImportFile")->SetText(file);
+            vcl::testing::Click(*vcl::testing::Find<vcl::TControl>(f, "btnNext"));
+            f.SetModalResult(vcl::mrCancel);
+        });
+        ShowBatchRealName();
+        const auto sent = CallsOf("TaxRealNameLogin.svr");
+        ASSERT_EQ(sent.size(), 2u);  // the rows without an account or a password are not sent
+        for (const auto& c : sent) EXPECT_EQ(c.Pair("realname_Type"), kind);
+        const auto texts = BoxTexts();
+        ASSERT_EQ(texts.size(), boxes + 1);
+        const std::string& box = texts.back();
+        EXPECT_EQ(box.rfind("有3户企业账号校验有误，具体请查看详情。", 0), 0u) << box;
+        for (const char* line : {"[乙]:账号为空。", "[丙]:密码为空。", "[丁]: "}) EXPECT_NE(box.find(line), std::string::npos) << line;
     }
 }
 
@@ -307,6 +389,21 @@ TEST_F(Switch, TheDialogListsTheOtherCompaniesAndSearchesByTaxNumberAndName) {
     ASSERT_EQ(queries.size(), 2u);
     EXPECT_EQ(queries[0].Pair("exclude"), TaxNoOf(0));
     EXPECT_EQ(queries[1].Pair("qymc"), name);
+}
+
+TEST_F(Switch, OkWithoutAChoiceSaysSoAndKeepsTheDialogOpen) {
+    bool open = false;
+    vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
+        auto& dlg = dynamic_cast<Tfrm_ChangeCompany&>(f);
+        dlg.GridViewer->Tree()->ClearSelection();
+        vcl::testing::Click(*dlg.btnOK);
+        open = f.ModalResult() == vcl::mrNone;
+        f.SetModalResult(vcl::mrCancel);
+    });
+    EXPECT_FALSE(ShowChangeCompanyDialog());
+    EXPECT_TRUE(open);
+    EXPECT_EQ(BoxTexts().back(), "请选择要切换的企业。");
+    EXPECT_TRUE(CallsOf("currentCompany.svr").empty());
 }
 
 }  // namespace

@@ -75,7 +75,13 @@ gallery::Register saveDlg("dialog-save-result", [](const std::string& png) {
     dlg->Memo->SetText(
         "批量申报结果：\r\n1. 北京星河商贸有限公司  增值税  申报成功\r\n2. 上海明远科技有限公司  增值税  申报成功\r\n"
         "3. 广州南粤食品有限公司  企业所得税  申报失败：申报期未到\r\n共 3 户，成功 2 户，失败 1 户。");
-    for (auto* b : {dlg->ModalSpeedButton1, dlg->btnOk, dlg->btnCancel}) gallery::UseFont(*b, -13);
+    // The skin's button colours: the main answer blue, the others pale.
+    dlg->btnOk->SetColor(RGB(0x2E, 0x7D, 0xD1));
+    gallery::UseFont(*dlg->btnOk, -13, vcl::clWhite);
+    for (auto* b : {dlg->ModalSpeedButton1, dlg->btnCancel}) {
+        b->SetColor(RGB(0xE4, 0xEA, 0xF2));
+        gallery::UseFont(*b, -13);
+    }
     gallery::Grab(*dlg, png);
 });
 

@@ -23,8 +23,6 @@ namespace {
 class TBrowserSender : public rtl::TInterfaced<rtl::Implements<browserlib::IProcBrowserIntf, browserlib::IID_IProcBrowserIntf>> {
 public:
     explicit TBrowserSender(browserlib::WebView* view) : view_(view) {}
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
     int32_t ExecuteJavaScript(int32_t webId, const std::string& script) override {
         return view_ && view_->RunScript(webId, script) ? 1 : 0;
     }

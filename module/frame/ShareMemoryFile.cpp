@@ -22,8 +22,6 @@ constexpr uint32_t kWrite = 2, kRead = 4, kCopy = 1, kExtend = 8;
 
 class TShareMemoryFile final : public rtl::TInterfaced<rtl::Implements<IShareMemoryFile, IID_IShareMemoryFile>> {
 public:
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
 
     void Create(const std::string& name, uint32_t access, uint32_t size) override {
         auto event = win::CreateEvent(true, true, ShareMemoryEventName(name));

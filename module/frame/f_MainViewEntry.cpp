@@ -132,8 +132,6 @@ private:
 
 class TServiceConfigLoader final : public rtl::TInterfaced<rtl::Implements<servicelib::IConfigLoader, servicelib::IID_IConfigLoader>> {
 public:
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
 
     void LoadConfig(servicelib::IServerDomain* domain, servicelib::IConfigTarget* target, const std::string& uri,
                     bool& handled, const std::string& key) override {
@@ -490,10 +488,14 @@ bool OpenChannelView(win::HWND hostWindow, vcl::TWinControl* parent, THostParamB
     text = SetParamValue(text, "childViewID", channel);
     text = SetParamValue(text, "CanSelect", "1");
     text = SetParamValue(text, "emView", "1");
+    // The channel's text as sent; the main frame's reply replaces `text`.
+    const std::string channelText = text;
     const bool result = DLLSendMsgStrEx(1360, text, 1024, false) == 0;
     if (Add_SSDXZQH_DM().Fill() == 0 && (remembered || channel == "CHANL-CWBB")) {
         Trace("调用DLLSendMsgStrEx进行二次差异化。", "OpenChannelView");
-        std::string regionText = text;
+        // The region filler gives no text of its own: the channel's text goes
+        // once more, now that the company's region code is filled.
+        std::string regionText = channelText;
         DLLSendMsgStrEx(3027, regionText, 1024, true);
     }
     params.Write(text);

@@ -52,8 +52,6 @@ const char* VerbName(Verb v) {
 
 class TWinHttpClient final : public rtl::TInterfaced<rtl::Implements<IWinHttpClient, IID_IWinHttpClient>> {
 public:
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
 
     std::string Post(const std::string& url, const std::string& body) override {
         return Request(Verb::Post, url, &body);

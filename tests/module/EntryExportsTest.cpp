@@ -405,6 +405,9 @@ TEST_F(ModuleEntry, OpenChannelViewSendsTheChannelToTheMainFrameAndTakesItsReply
     const auto regional = host_.CopyDataMessages(3027);
     ASSERT_EQ(regional.size(), 1u);
     EXPECT_NE(regional[0].Data.find("innnerMsgParamUUID="), std::string::npos);
+    // the channel's own text, not the main frame's reply to it
+    EXPECT_NE(regional[0].Data.find(sent[0].Data), std::string::npos) << regional[0].Data;
+    EXPECT_EQ(regional[0].Data.find("opened=1"), std::string::npos);
     EXPECT_EQ(modulelib::GetUserConfigParam("ChangeCompany", "ChangeCompanyCode"), "CHANL-QYSDS");
     EXPECT_EQ(modulelib::GetUserConfigParam("ChangeCompany", "ChangeCompanyName"), "企业所得税");
 }

@@ -41,8 +41,6 @@ void Put(char* buffer, std::size_t size, const std::string& text) {
 
 class TCompanyService final : public rtl::TInterfaced<rtl::Implements<companymgr::ICompanyInterface, companymgr::IID_ICompanyInterface>> {
 public:
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
     const char* ServiceName() override { return "CompanyMgrService"; }
 };
 

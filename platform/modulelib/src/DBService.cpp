@@ -58,13 +58,11 @@ std::shared_ptr<win::SqliteEngine> EngineAt(const std::string& provider, std::st
 
 class TDBService;
 
-class TConnection final : public rtl::TInterfacedObject, public IDBConnection {
+// No id of its own: handed out by its interface type, not by a query.
+class TConnection final : public rtl::TInterfaced<>, public IDBConnection {
 public:
     TConnection(std::string name, std::string text, std::string dir, std::string* lastError)
         : name_(std::move(name)), text_(std::move(text)), dir_(std::move(dir)), lastError_(lastError) {}
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override { return rtl::TInterfacedObject::QueryInterface(iid, obj); }
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
 
     std::string Name() override { return name_; }
     std::string ConnectionString() override { return text_; }
@@ -104,12 +102,10 @@ private:
     win::SqliteConnection db_;
 };
 
-class TQuery final : public rtl::TInterfacedObject, public IDBQuery {
+// No id of its own: handed out by its interface type, not by a query.
+class TQuery final : public rtl::TInterfaced<>, public IDBQuery {
 public:
     explicit TQuery(rtl::ComPtr<TConnection> c) : c_(std::move(c)) {}
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override { return rtl::TInterfacedObject::QueryInterface(iid, obj); }
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
 
     bool Open(const std::string& sql) override {
         row_ = 0;
@@ -139,12 +135,10 @@ private:
     size_t row_ = 0;
 };
 
-class TCommand final : public rtl::TInterfacedObject, public IDBCommand {
+// No id of its own: handed out by its interface type, not by a query.
+class TCommand final : public rtl::TInterfaced<>, public IDBCommand {
 public:
     explicit TCommand(rtl::ComPtr<TConnection> c) : c_(std::move(c)) {}
-    int32_t QueryInterface(const rtl::TGUID& iid, void** obj) override { return rtl::TInterfacedObject::QueryInterface(iid, obj); }
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
     bool Execute(const std::string& sql) override {
         std::string error;
         if (c_->Db().Exec(sql, error)) return true;
@@ -168,8 +162,6 @@ rtl::ComPtr<IDBQuery> TConnection::NewQuery() {
 class TDBService final : public rtl::TInterfaced<rtl::Implements<IDBService, IID_IDBService>> {
 public:
     ~TDBService() override { Reset(); }
-    int32_t AddRef() override { return rtl::TInterfacedObject::AddRef(); }
-    int32_t Release() override { return rtl::TInterfacedObject::Release(); }
 
     void Reset() override {
         for (auto& [name, c] : connections_) c->Detach();

@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include "RatioReport.h"
+#include "host/Tour.h"
 
 extern char** environ;
 
@@ -92,20 +93,6 @@ BENCHMARK(BM_ColdStart_BareQt)->UseManualTime()->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_ColdStart_Host)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
-void CopyFolder(const fs::path& from, const fs::path& to) {
-    for (const auto& e : fs::recursive_directory_iterator(from)) {
-        const fs::path target = to / fs::relative(e.path(), from);
-        if (e.is_directory()) {
-            fs::create_directories(target);
-            continue;
-        }
-        fs::create_directories(target.parent_path());
-        std::error_code ec;
-        if (e.path().extension() == ".so") fs::create_hard_link(e.path(), target, ec);
-        if (e.path().extension() != ".so" || ec) fs::copy_file(e.path(), target, fs::copy_options::overwrite_existing);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,7 +110,7 @@ int main(int argc, char** argv) {
     const char* tmp = mkdtemp(pattern);
     if (!tmp) return 1;
     g_app = std::string(tmp) + "/app";
-    CopyFolder(source, g_app);
+    kshost::CopyAppFolder(source.string(), g_app);
     std::vector<char*> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave);

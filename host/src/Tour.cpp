@@ -252,4 +252,19 @@ TourResult Tour::Run() {
     return result_;
 }
 
+void CopyAppFolder(const std::string& from, const std::string& to) {
+    const fs::path source(from), target(to);
+    for (const auto& e : fs::recursive_directory_iterator(source)) {
+        const fs::path copy = target / fs::relative(e.path(), source);
+        if (e.is_directory()) {
+            fs::create_directories(copy);
+            continue;
+        }
+        fs::create_directories(copy.parent_path());
+        std::error_code ec;
+        if (e.path().extension() == ".so") fs::create_hard_link(e.path(), copy, ec);
+        if (e.path().extension() != ".so" || ec) fs::copy_file(e.path(), copy, fs::copy_options::overwrite_existing);
+    }
+}
+
 }  // namespace kshost

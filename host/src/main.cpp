@@ -85,16 +85,20 @@ int RunTour(kshost::MainFrame& frame, kshost::ModuleHost& module, const kshost::
     return ok ? 0 : 1;
 }
 
+// The host's function navigation; none (logged) when it cannot be read.
+std::vector<kshost::NavFunction> Navigation(kshost::MainFrame& frame, const kshost::HostSettings& settings) {
+    try {
+        return kshost::ReadFunNavigation(settings.AppPath);
+    } catch (const std::exception& e) {
+        frame.Log(std::string("navigation: ") + e.what());
+        return {};
+    }
+}
+
 int RunInteractive(kshost::MainFrame& frame, kshost::ModuleHost& module, const kshost::HostSettings& settings,
                    QApplication& app) {
     host::SetMessageBoxResponder([](const host::MessageBoxRecord& box) { return AskUser(box); });
-    std::vector<kshost::NavFunction> navigation;
-    try {
-        navigation = kshost::ReadFunNavigation(settings.AppPath);
-    } catch (const std::exception& e) {
-        frame.Log(std::string("navigation: ") + e.what());
-    }
-    kshost::HostRequests requests(frame, module, settings, navigation);
+    kshost::HostRequests requests(frame, module, settings, Navigation(frame, settings));
 
     // The window appears with its first form: nothing is laid out or painted
     // twice while the module starts.
@@ -136,13 +140,7 @@ int RunInteractive(kshost::MainFrame& frame, kshost::ModuleHost& module, const k
 // window, prints "first-form <steady clock in ns>" (the start-up benchmark
 // reads it), then stops the module cleanly and exits.
 int RunFirstForm(kshost::MainFrame& frame, kshost::ModuleHost& module, const kshost::HostSettings& settings) {
-    std::vector<kshost::NavFunction> navigation;
-    try {
-        navigation = kshost::ReadFunNavigation(settings.AppPath);
-    } catch (const std::exception& e) {
-        frame.Log(std::string("navigation: ") + e.what());
-    }
-    kshost::HostRequests requests(frame, module, settings, navigation);
+    kshost::HostRequests requests(frame, module, settings, Navigation(frame, settings));
     const bool ok = module.Load(settings.ModulePath()) && module.InitSubApp(frame.Handle()) &&
                     module.ShowFrmView(frame.Handle(), nullptr);
     frame.show();

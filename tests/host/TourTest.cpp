@@ -17,23 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A private copy of the demo folder: libraries as hard links (so that each
-// is still one file), everything else copied, so the run changes nothing of
-// the build's own folder.
-void CopyDemoFolder(const fs::path& from, const fs::path& to) {
-    for (const auto& e : fs::recursive_directory_iterator(from)) {
-        const fs::path target = to / fs::relative(e.path(), from);
-        if (e.is_directory()) {
-            fs::create_directories(target);
-            continue;
-        }
-        fs::create_directories(target.parent_path());
-        std::error_code ec;
-        if (e.path().extension() == ".so") fs::create_hard_link(e.path(), target, ec);
-        if (e.path().extension() != ".so" || ec) fs::copy_file(e.path(), target, fs::copy_options::overwrite_existing);
-    }
-}
-
 TEST(HostTour, NotFoundTextNamesTheCode) {
     EXPECT_EQ(kshost::NotFoundText("B1099-99"), "[B1099-99]功能点对应的窗口未找到，请联系服务商！");
 }
@@ -51,7 +34,7 @@ TEST(HostTour, RunsOverTheDemoFolderAndWritesScreenshots) {
     kstest::AppFolder work;
     const fs::path app = work.Dir() / "app";
     const fs::path out = work.Dir() / "out";
-    CopyDemoFolder(demo, app);
+    kshost::CopyAppFolder(demo.string(), app.string());
 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -98,4 +98,9 @@ void FlushEvents();
 // Text for logs: UTF-8 as it is, anything else taken as GBK.
 std::string ReadableText(const std::string& text);
 
+// A private copy of an application folder (for a tour or a benchmark that
+// must change nothing of the build's own): libraries as hard links, so that
+// each is still one file, everything else copied.
+void CopyAppFolder(const std::string& from, const std::string& to);
+
 }  // namespace kshost

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include <QTreeView>
 
@@ -938,6 +939,17 @@ void TVSTGridViewer::HeaderSort(int column) {
                 return asc ? r < 0 : r > 0;
             });
             for (const Item& i : items) nodes.push_back(i.Node);
+        } else if (c->CompareStyle == TVCompareStyle::vssText) {
+            // The texts' characters are reached straight from the items,
+            // without a detour through the keys.
+            std::vector<std::pair<std::string_view, TVirtualNode*>> items;
+            items.reserve(roots.size());
+            for (TVirtualNode* n : roots) items.push_back({keyOf(n).Text, n});
+            std::stable_sort(items.begin(), items.end(), [asc](const auto& a, const auto& b) {
+                const int r = rtl::CompareText(a.first, b.first);
+                return asc ? r < 0 : r > 0;
+            });
+            for (const auto& i : items) nodes.push_back(i.second);
         } else {
             std::vector<std::pair<const TSortKey*, TVirtualNode*>> items;
             items.reserve(roots.size());

@@ -29,7 +29,7 @@ std::size_t FindText(const std::string& s, const std::string& sub, std::size_t f
 
 // ---- text -------------------------------------------------------------------
 
-int CompareText(const std::string& a, const std::string& b) {
+int CompareText(std::string_view a, std::string_view b) {
     std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         int ca = static_cast<unsigned char>(Up(a[i])), cb = static_cast<unsigned char>(Up(b[i]));

@@ -59,7 +59,7 @@ inline bool SameText(std::string_view a, std::string_view b) {
     }
     return true;
 }
-int CompareText(const std::string& a, const std::string& b);
+int CompareText(std::string_view a, std::string_view b);
 // Case-sensitive comparison (<0, 0, >0), bytewise.
 int CompareStr(const std::string& a, const std::string& b);
 

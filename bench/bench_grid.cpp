@@ -149,40 +149,32 @@ void BM_GridLoadToFirstScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_GridLoadToFirstScreen)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Each sort starts from the load order, ascending, as the first header click does.
-void GridSort(benchmark::State& state, int column) {
+// Each sort starts from the load order, ascending, as a header click on a
+// new column does. The first click reads the column's keys; a later click on
+// a column sorted before finds them kept until the rows change.
+void GridSort(benchmark::State& state, int column, bool keysKept) {
     const std::string& text = Rows(static_cast<int>(state.range(0)));
     Screen s;
+    if (s.grid->LoadDataByJson(text) != 0) std::abort();
+    const std::vector<vt::TVirtualNode*> loadOrder = s.grid->Tree()->RootNode()->Children;
+    if (keysKept) s.grid->HeaderSort(column);
     for (auto _ : state) {
         state.PauseTiming();
-        if (s.grid->LoadDataByJson(text) != 0) std::abort();
+        if (keysKept)
+            s.grid->Tree()->SetChildOrder(nullptr, loadOrder);
+        else if (s.grid->LoadDataByJson(text) != 0)
+            std::abort();
         s.grid->Tree()->Header().SetSortColumn(vt::NoColumn);
         state.ResumeTiming();
         s.grid->HeaderSort(column);
     }
 }
-void BM_GridSortText(benchmark::State& state) { GridSort(state, kTextColumn); }
-void BM_GridSortNumber(benchmark::State& state) { GridSort(state, kNumberColumn); }
+void BM_GridSortText(benchmark::State& state) { GridSort(state, kTextColumn, false); }
+void BM_GridSortNumber(benchmark::State& state) { GridSort(state, kNumberColumn, false); }
+void BM_GridResortText(benchmark::State& state) { GridSort(state, kTextColumn, true); }
+void BM_GridResortNumber(benchmark::State& state) { GridSort(state, kNumberColumn, true); }
 BENCHMARK(BM_GridSortText)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridSortNumber)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-// A later click on a column sorted before: the keys are kept until the rows
-// change. Each sort again starts from the load order.
-void GridResort(benchmark::State& state, int column) {
-    Screen s;
-    if (s.grid->LoadDataByJson(Rows(static_cast<int>(state.range(0)))) != 0) std::abort();
-    const std::vector<vt::TVirtualNode*> loadOrder = s.grid->Tree()->RootNode()->Children;
-    s.grid->HeaderSort(column);
-    for (auto _ : state) {
-        state.PauseTiming();
-        s.grid->Tree()->SetChildOrder(nullptr, loadOrder);
-        s.grid->Tree()->Header().SetSortColumn(vt::NoColumn);
-        state.ResumeTiming();
-        s.grid->HeaderSort(column);
-    }
-}
-void BM_GridResortText(benchmark::State& state) { GridResort(state, kTextColumn); }
-void BM_GridResortNumber(benchmark::State& state) { GridResort(state, kNumberColumn); }
 BENCHMARK(BM_GridResortText)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridResortNumber)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,22 @@
 
 namespace company {
 
+vcl::TPanel* NewClientPanel(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name) {
+    auto* p = new vcl::TPanel(owner);
+    p->SetName(name);
+    p->SetParent(parent);
+    p->SetAlign(vcl::TAlign::alClient);
+    p->SetBevelOuter(vcl::TBevelCut::bvNone);
+    return p;
+}
+
+xphollin::TModalSpeedButton* NewButton(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name,
+                                       const char* caption, int left, int top, int width, int height) {
+    auto* b = NewControl<xphollin::TModalSpeedButton>(owner, parent, name, left, top, width, height);
+    b->SetCaption(caption);
+    return b;
+}
+
 TWaitText::TWaitText(const std::string& text) : view_(frame::UIService()->ProgressView()) {
     if (view_) view_->ShowText(text);
 }
@@ -44,6 +60,8 @@ vcl::TModalResult ShowSubscribeDialog(const std::string&, const std::string&) {
 }
 
 void ShowRealNameRegisterPage() { NotAvailable("ShowRealNameRegisterPage", "实名办税注册页面"); }
+
+bool RealNameGSOn() { return frame::ReadSysConfig("individuation", "RealName_GS", "0") == "1"; }
 
 bool AutoImportFinished() {
     const std::string file = frame::ModuleSubAppPath() + "KestraTransfer.ini";

@@ -14,7 +14,9 @@
 
 #include <rtl/Interface.h>
 #include <servicelib/UIService.h>
+#include <vcl/ExtCtrls.h>
 #include <vcl/Forms.h>
+#include <xphollin/XPHollin.h>
 
 #include "frame/DebugLog.h"
 
@@ -31,6 +33,24 @@ public:
 private:
     rtl::ComPtr<servicelib::IProgressView> view_;
 };
+
+// A control of a company form, named, in `parent` at the given bounds.
+template <class T>
+T* NewControl(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name, int left, int top, int width,
+              int height) {
+    auto* c = new T(owner);
+    c->SetName(name);
+    c->SetParent(parent);
+    c->SetBounds(left, top, width, height);
+    return c;
+}
+
+// A borderless panel of a company form filling `parent`.
+vcl::TPanel* NewClientPanel(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name);
+
+// A button of a company form, the same way.
+xphollin::TModalSpeedButton* NewButton(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name,
+                                       const char* caption, int left, int top, int width, int height);
 
 // Runs an event handler of a company form in a trace bracket named
 // "<form>.<handler>"; an exception is logged with that name and goes no further.
@@ -62,6 +82,10 @@ vcl::TModalResult ShowSubscribeDialog(const std::string& taxNo, const std::strin
 // The provincial e-tax site's registration page in the web dialog
 // ("实名办税注册", 1030 by 640).
 void ShowRealNameRegisterPage();
+
+// Whether the e-tax real-name functions of the provincial tax bureau are on
+// (system setting individuation/RealName_GS = "1").
+bool RealNameGSOn();
 
 // Whether the automatic data import has finished, successfully or not: its
 // state file "KestraTransfer.ini" in the main view's folder, [transfer]

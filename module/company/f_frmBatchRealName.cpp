@@ -18,11 +18,8 @@ std::string RealNameUrl() { return frame::KestraServiceUrl("TaxRealNameLogin.svr
 
 vcl::TLabel* Label(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name, const std::string& caption, int x,
                    int y, int w) {
-    auto* l = new vcl::TLabel(owner);
-    l->SetName(name);
-    l->SetParent(parent);
+    auto* l = NewControl<vcl::TLabel>(owner, parent, name, x, y, w, 20);
     l->SetCaption(caption);
-    l->SetBounds(x, y, w, 20);
     return l;
 }
 
@@ -32,16 +29,6 @@ vcl::TLabel* Link(vcl::TComponent* owner, vcl::TWinControl* parent, const char* 
     l->Font().SetStyle(vcl::fsUnderline);
     l->SetCursor(vcl::crHandPoint);
     return l;
-}
-
-xphollin::TModalSpeedButton* Button(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name,
-                                    const char* caption, int x) {
-    auto* b = new xphollin::TModalSpeedButton(owner);
-    b->SetName(name);
-    b->SetParent(parent);
-    b->SetCaption(caption);
-    b->SetBounds(x, 11, 96, 28);
-    return b;
 }
 
 }  // namespace
@@ -74,9 +61,9 @@ Tfrm_BatchRealName::Tfrm_BatchRealName(vcl::TComponent* AOwner) : controls::Tfrm
     lblLoadExcel1->OnClick = [this](vcl::TObject* s) { lblLoadExcelClick(s); };
     lblLoadExcel->OnClick = [this](vcl::TObject* s) { lblLoadExcelClick(s); };
     lblChooseExcel->OnClick = [this](vcl::TObject* s) { lblChooseExcelClick(s); };
-    btnNext = Button(this, pnl_bottom, "btnNext", "下一步 >", 336);
+    btnNext = NewButton(this, pnl_bottom, "btnNext", "下一步 >", 336, 11, 96, 28);
     btnNext->OnClick = [this](vcl::TObject* s) { btnNextClick(s); };
-    btnCancel = Button(this, pnl_bottom, "btnCancel", "取消", 444);
+    btnCancel = NewButton(this, pnl_bottom, "btnCancel", "取消", 444, 11, 96, 28);
     btnCancel->OnClick = [this](vcl::TObject* s) { btnCancelClick(s); };
     SaveDialog1 = new vcl::TSaveDialog(this);
     SaveDialog1->SetName("SaveDialog1");
@@ -175,7 +162,7 @@ void Tfrm_BatchRealName::ImportFromExcel(const std::string& file) {
         return;
     }
     const std::string kind =
-        frame::ReadSysConfig("individuation", "RealName_GS", "0") == "1" ? "RealName_GS" : "RealName_GD";
+        RealNameGSOn() ? "RealName_GS" : "RealName_GD";
     std::string errors;
     int count = 0;
     for (const auto& e : entries) {
@@ -209,11 +196,11 @@ Tfrm_RealNameType::Tfrm_RealNameType(vcl::TComponent* AOwner) : controls::Tfrm_C
     SetName("frm_RealNameType");
     SetCaption("是否实名");
     SetBounds(0, 0, 660, 460);
-    btnBatchSmzRegister = Button(this, pnl_bottom, "btnBatchSmzRegister", "实名办税注册", 440);
+    btnBatchSmzRegister = NewButton(this, pnl_bottom, "btnBatchSmzRegister", "实名办税注册", 440, 11, 96, 28);
     btnBatchSmzRegister->OnClick = [this](vcl::TObject*) {
         if (OnRegister) OnRegister();
     };
-    btnOk = Button(this, pnl_bottom, "btnOk", "确定", 548);
+    btnOk = NewButton(this, pnl_bottom, "btnOk", "确定", 548, 11, 96, 28);
     btnOk->OnClick = [this](vcl::TObject*) { SetModalResult(vcl::mrOk); };
     tmInit = new vcl::TTimer(this);
     tmInit->SetName("tmInit");
@@ -262,6 +249,20 @@ void Tfrm_RealNameType::tmInitTimer(vcl::TObject*) {
     } catch (const std::exception& e) {
         frame::ErrorLog(std::string("[Tfrm_RealNameType.tmInitTimer]") + e.what());
     }
+}
+
+bool ReadRealNameStates(const std::string& waitText, const std::string& failText, std::string& dataText) {
+    rtl::ComPtr<servicelib::IRestfulResponse> r;
+    {
+        TWaitText wait(waitText);
+        r = frame::Restful()->Get(RealNameUrl(), {"type", "GetRealNameType"});
+    }
+    if (!r->Succeeded()) {
+        frame::UIService()->MessageBox(failText);
+        return false;
+    }
+    dataText = r->DataText();
+    return true;
 }
 
 void ShowBatchRealName() {

@@ -82,6 +82,11 @@ protected:
     void FormShow(vcl::TObject* Sender) override;
 };
 
+// The real-name states of the agent's companies (JSON text of {details: [...]})
+// under a wait text; false, after the message `failText`, when they could not
+// be read.
+bool ReadRealNameStates(const std::string& waitText, const std::string& failText, std::string& dataText);
+
 // Shows the batch dialog modally.
 void ShowBatchRealName();
 // Shows the status dialog over the rows (JSON text of {details: [...]}) with

@@ -3,6 +3,7 @@
 #include <rtl/SysUtils.h>
 
 #include "company/CompanyDialogs.h"
+#include "company/f_frmBatchRealName.h"
 #include "frame/DebugLog.h"
 #include "frame/GlobalSettings.h"
 #include "frame/ServiceLib.h"
@@ -14,18 +15,6 @@ namespace {
 
 constexpr vcl::TModalResult kChosen = 1;
 
-bool RealNameOn() { return frame::ReadSysConfig("individuation", "RealName_GS", "0") == "1"; }
-
-xphollin::TModalSpeedButton* Button(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name,
-                                    const char* caption, int x, int y, int w) {
-    auto* b = new xphollin::TModalSpeedButton(owner);
-    b->SetName(name);
-    b->SetParent(parent);
-    b->SetCaption(caption);
-    b->SetBounds(x, y, w, 28);
-    return b;
-}
-
 }  // namespace
 
 Tfrm_ChangeCompany::Tfrm_ChangeCompany(vcl::TComponent* AOwner) : controls::Tfrm_CustomDlgNew(AOwner) {
@@ -33,25 +22,13 @@ Tfrm_ChangeCompany::Tfrm_ChangeCompany(vcl::TComponent* AOwner) : controls::Tfrm
     SetCaption("切换企业");
     SetBounds(0, 0, 640, 480);
     vcl::TWinControl* c = pnl_client;
-    XPHollinLabel1 = new xphollin::TXPHollinLabel(this);
-    XPHollinLabel1->SetName("XPHollinLabel1");
-    XPHollinLabel1->SetParent(c);
+    XPHollinLabel1 = NewControl<xphollin::TXPHollinLabel>(this, c, "XPHollinLabel1", 16, 18, 40, 20);
     XPHollinLabel1->SetCaption("税号：");
-    XPHollinLabel1->SetBounds(16, 18, 40, 20);
-    edtSH = new xphollin::TXPHolinEditEx(this);
-    edtSH->SetName("edtSH");
-    edtSH->SetParent(c);
-    edtSH->SetBounds(58, 12, 170, 28);
+    edtSH = NewControl<xphollin::TXPHolinEditEx>(this, c, "edtSH", 58, 12, 170, 28);
     edtSH->SetMaxLength(40);
-    XPHollinLabel2 = new xphollin::TXPHollinLabel(this);
-    XPHollinLabel2->SetName("XPHollinLabel2");
-    XPHollinLabel2->SetParent(c);
+    XPHollinLabel2 = NewControl<xphollin::TXPHollinLabel>(this, c, "XPHollinLabel2", 244, 18, 66, 20);
     XPHollinLabel2->SetCaption("企业名称：");
-    XPHollinLabel2->SetBounds(244, 18, 66, 20);
-    edtQYMC = new xphollin::TXPHolinEditEx(this);
-    edtQYMC->SetName("edtQYMC");
-    edtQYMC->SetParent(c);
-    edtQYMC->SetBounds(312, 12, 200, 28);
+    edtQYMC = NewControl<xphollin::TXPHolinEditEx>(this, c, "edtQYMC", 312, 12, 200, 28);
     edtQYMC->SetMaxLength(40);
     edtSH->OnKeyDown = [this](vcl::TObject*, uint16_t& key, vcl::TShiftState) {
         if (key == 13) edtQYMC->SetFocus();
@@ -59,27 +36,20 @@ Tfrm_ChangeCompany::Tfrm_ChangeCompany(vcl::TComponent* AOwner) : controls::Tfrm
     edtQYMC->OnKeyDown = [this](vcl::TObject*, uint16_t& key, vcl::TShiftState) {
         if (key == 13) BtnSearchClick();
     };
-    BtnSearch = Button(this, c, "BtnSearch", " 查询", 528, 12, 80);
+    BtnSearch = NewButton(this, c, "BtnSearch", " 查询", 528, 12, 80, 28);
     BtnSearch->OnClick = [this](vcl::TObject* s) { BtnSearchClick(s); };
-    pnlData = new vcl::TPanel(this);
-    pnlData->SetName("pnlData");
-    pnlData->SetParent(c);
-    pnlData->SetBounds(16, 52, 606, 320);
+    pnlData = NewControl<vcl::TPanel>(this, c, "pnlData", 16, 52, 606, 320);
     pnlData->SetAnchors(vcl::akLeft | vcl::akTop | vcl::akRight | vcl::akBottom);
     pnlData->SetBevelOuter(vcl::TBevelCut::bvNone);
-    pnlList = new vcl::TPanel(this);
-    pnlList->SetName("pnlList");
-    pnlList->SetParent(pnlData);
-    pnlList->SetAlign(vcl::TAlign::alClient);
-    pnlList->SetBevelOuter(vcl::TBevelCut::bvNone);
+    pnlList = NewClientPanel(this, pnlData, "pnlList");
 
-    btnAddCompany = Button(this, pnl_bottom, "btnAddCompany", "添加企业", 16, 11, 90);
+    btnAddCompany = NewButton(this, pnl_bottom, "btnAddCompany", "添加企业", 16, 11, 90, 28);
     btnAddCompany->OnClick = [this](vcl::TObject* s) { btnAddCompanyClick(s); };
-    btnSearchRealName = Button(this, pnl_bottom, "btnSearchRealName", "实名状态查询", 116, 11, 110);
+    btnSearchRealName = NewButton(this, pnl_bottom, "btnSearchRealName", "实名状态查询", 116, 11, 110, 28);
     btnSearchRealName->OnClick = [this](vcl::TObject* s) { btnSearchRealNameClick(s); };
-    btnOK = Button(this, pnl_bottom, "btnOK", "确定", 430, 11, 90);
+    btnOK = NewButton(this, pnl_bottom, "btnOK", "确定", 430, 11, 90, 28);
     btnOK->OnClick = [this](vcl::TObject* s) { btnOKClick(s); };
-    btnCancel = Button(this, pnl_bottom, "btnCancel", "取消", 530, 11, 90);
+    btnCancel = NewButton(this, pnl_bottom, "btnCancel", "取消", 530, 11, 90, 28);
     btnCancel->OnClick = [this](vcl::TObject*) { SetModalResult(vcl::mrCancel); };
 }
 
@@ -110,7 +80,7 @@ void Tfrm_ChangeCompany::FormCreate(vcl::TObject* Sender) {
             const controls::TVSTRow* row = hit.HitNode ? GridViewer->RowOf(hit.HitNode) : nullptr;
             t->SetHint(col && row && rtl::SameText(col->Name, "smzt") ? GridViewer->RowValue(*row, "bsr") : std::string());
         };
-        const bool realName = RealNameOn();
+        const bool realName = RealNameGSOn();
         GridViewer->InitColumnsByJson(ChangeCompanyColumnsJson(realName));
         btnSearchRealName->SetVisible(realName);
         GridViewer->GridAdjustScrollBars();
@@ -126,7 +96,7 @@ bool Tfrm_ChangeCompany::QueryCompany(const std::string& taxNo, const std::strin
         auto r = frame::Restful()->Get(
             frame::KestraServiceUrl("taxCompanyInfo.svr"),
             {"type", "sh_qymc", "exclude", frame::PlatformManager()->GetCurCompanyTaxNo(), "sh", taxNo, "qymc", name,
-             "zzszt", "1", "smzt", RealNameOn() ? "1" : "0"});
+             "zzszt", "1", "smzt", RealNameGSOn() ? "1" : "0"});
         if (!r->Succeeded()) {
             frame::UIService()->MessageBox(" 查询企业数据失败：" + r->ErrorText());
             return false;
@@ -194,16 +164,7 @@ void Tfrm_ChangeCompany::btnAddCompanyClick(vcl::TObject*) {
 
 void Tfrm_ChangeCompany::btnSearchRealNameClick(vcl::TObject*) {
     RunHandler("Tfrm_ChangeCompany.btnSearchRealNameClick", [&] {
-        rtl::ComPtr<servicelib::IRestfulResponse> r;
-        {
-            TWaitText wait("正在加载实名数据,请稍候...");
-            r = frame::Restful()->Get(frame::KestraServiceUrl("TaxRealNameLogin.svr"), {"type", "GetRealNameType"});
-        }
-        if (!r->Succeeded()) {
-            frame::UIService()->MessageBox("加载实名数据异常。");
-            return;
-        }
-        RealNameData = r->DataText();
+        if (!ReadRealNameStates("正在加载实名数据,请稍候...", "加载实名数据异常。", RealNameData)) return;
         BtnSearchClick();
     });
 }

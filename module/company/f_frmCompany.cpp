@@ -32,16 +32,6 @@ bool IsMemoColumn(const std::string& name) {
     return name.size() == 3 && rtl::StartsText("bz", name) && name[2] >= '1' && name[2] <= '5';
 }
 
-xphollin::TModalSpeedButton* ToolButton(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name,
-                                        const char* caption, int left, int width) {
-    auto* b = new xphollin::TModalSpeedButton(owner);
-    b->SetName(name);
-    b->SetParent(parent);
-    b->SetCaption(caption);
-    b->SetBounds(left, 10, width, 30);
-    return b;
-}
-
 vcl::TMenuItem* MenuItem(vcl::TComponent* owner, vcl::TPopupMenu* menu, const char* name, const char* caption) {
     auto* item = new vcl::TMenuItem(owner);
     item->SetName(name);
@@ -73,30 +63,18 @@ Tf_frmKSCompany::Tf_frmKSCompany(vcl::TComponent* AOwner) : controls::Tf_frmKSBa
     pnlTop->SetColor(vcl::clWhite);
     pnlTop->SetBevelOuter(vcl::TBevelCut::bvNone);
 
-    pnlCompany = new vcl::TPanel(this);
-    pnlCompany->SetName("pnlCompany");
-    pnlCompany->SetParent(pnlTop);
-    pnlCompany->SetBounds(16, 0, 333, 50);
+    pnlCompany = NewControl<vcl::TPanel>(this, pnlTop, "pnlCompany", 16, 0, 333, 50);
     pnlCompany->SetColor(vcl::clWhite);
     pnlCompany->SetBevelOuter(vcl::TBevelCut::bvNone);
-    lbl1 = new vcl::TLabel(this);
-    lbl1->SetName("lbl1");
-    lbl1->SetParent(pnlCompany);
+    lbl1 = NewControl<vcl::TLabel>(this, pnlCompany, "lbl1", 0, 18, 68, 16);
     lbl1->SetCaption("企业名称：");
-    lbl1->SetBounds(0, 18, 68, 16);
-    cbxQYMC = new xphollin::TXPHollinComboBoxEx(this);
-    cbxQYMC->SetName("cbxQYMC");
-    cbxQYMC->SetParent(pnlCompany);
-    cbxQYMC->SetBounds(70, 12, 171, 26);
+    cbxQYMC = NewControl<xphollin::TXPHollinComboBoxEx>(this, pnlCompany, "cbxQYMC", 70, 12, 171, 26);
     cbxQYMC->OnKeyDown = [this](vcl::TObject*, uint16_t& key, vcl::TShiftState) {
         if (key == 13) BtnSearchClick();
     };
-    pnlCompanyList = new vcl::TPanel(this);
-    pnlCompanyList->SetName("pnlCompanyList");
-    pnlCompanyList->SetParent(pnlCompany);
-    pnlCompanyList->SetBounds(69, 10, 172, 33);
+    pnlCompanyList = NewControl<vcl::TPanel>(this, pnlCompany, "pnlCompanyList", 69, 10, 172, 33);
     pnlCompanyList->SetBevelOuter(vcl::TBevelCut::bvNone);
-    BtnSearch = ToolButton(this, pnlCompany, "BtnSearch", "查询", 256, 70);
+    BtnSearch = NewButton(this, pnlCompany, "BtnSearch", "查询", 256, 10, 70, 30);
     BtnSearch->OnClick = [this](vcl::TObject* s) { BtnSearchClick(s); };
 
     Panel2 = new vcl::TPanel(this);
@@ -106,7 +84,7 @@ Tf_frmKSCompany::Tf_frmKSCompany(vcl::TComponent* AOwner) : controls::Tf_frmKSBa
     Panel2->SetWidth(64);
     Panel2->SetColor(vcl::clWhite);
     Panel2->SetBevelOuter(vcl::TBevelCut::bvNone);
-    btnTaxChange = ToolButton(this, Panel2, "btnTaxChange", "换证", 0, 56);
+    btnTaxChange = NewButton(this, Panel2, "btnTaxChange", "换证", 0, 10, 56, 30);
     btnTaxChange->OnClick = [this](vcl::TObject* s) { btnTaxChangeClick(s); };
 
     Panel3 = new vcl::TPanel(this);
@@ -116,14 +94,14 @@ Tf_frmKSCompany::Tf_frmKSCompany(vcl::TComponent* AOwner) : controls::Tf_frmKSBa
     Panel3->SetWidth(387);
     Panel3->SetColor(vcl::clWhite);
     Panel3->SetBevelOuter(vcl::TBevelCut::bvNone);
-    btnOuter = ToolButton(this, Panel3, "btnOuter", "导出", 0, 56);
+    btnOuter = NewButton(this, Panel3, "btnOuter", "导出", 0, 10, 56, 30);
     btnOuter->OnClick = [this](vcl::TObject* s) { btnOuterClick(s); };
-    BtnAdds = ToolButton(this, Panel3, "BtnAdds", "新增", 62, 56);
-    BtnDel = ToolButton(this, Panel3, "BtnDel", "删除", 124, 56);
+    BtnAdds = NewButton(this, Panel3, "BtnAdds", "新增", 62, 10, 56, 30);
+    BtnDel = NewButton(this, Panel3, "BtnDel", "删除", 124, 10, 56, 30);
     BtnDel->OnClick = [this](vcl::TObject* s) { BtnDelClick(s); };
-    BtnMemo = ToolButton(this, Panel3, "BtnMemo", "修改备注名", 186, 92);
+    BtnMemo = NewButton(this, Panel3, "BtnMemo", "修改备注名", 186, 10, 92, 30);
     BtnMemo->OnClick = [this](vcl::TObject* s) { BtnMemoClick(s); };
-    btnBatchRealName = ToolButton(this, Panel3, "btnBatchRealName", "批量实名制", 284, 96);
+    btnBatchRealName = NewButton(this, Panel3, "btnBatchRealName", "批量实名制", 284, 10, 96, 30);
     btnBatchRealName->OnClick = [this](vcl::TObject* s) { btnBatchRealNameClick(s); };
 
     pnlbody = new vcl::TPanel(this);
@@ -133,16 +111,8 @@ Tf_frmKSCompany::Tf_frmKSCompany(vcl::TComponent* AOwner) : controls::Tf_frmKSBa
     pnlbody->SetColor(16118770);
     pnlbody->SetBevelOuter(vcl::TBevelCut::bvNone);
     pnlbody->SetBorderWidth(16);
-    pnlData = new vcl::TPanel(this);
-    pnlData->SetName("pnlData");
-    pnlData->SetParent(pnlbody);
-    pnlData->SetAlign(vcl::TAlign::alClient);
-    pnlData->SetBevelOuter(vcl::TBevelCut::bvNone);
-    pnlList = new vcl::TPanel(this);
-    pnlList->SetName("pnlList");
-    pnlList->SetParent(pnlData);
-    pnlList->SetAlign(vcl::TAlign::alClient);
-    pnlList->SetBevelOuter(vcl::TBevelCut::bvNone);
+    pnlData = NewClientPanel(this, pnlbody, "pnlData");
+    pnlList = NewClientPanel(this, pnlData, "pnlList");
     pnlList->Font().SetName("幼圆");
     pnlList->OnResize = [this](vcl::TObject*) {
         if (GridViewer) GridViewer->GridFitSize();
@@ -155,16 +125,10 @@ Tf_frmKSCompany::Tf_frmKSCompany(vcl::TComponent* AOwner) : controls::Tf_frmKSBa
     Panel1->SetHeight(36);
     Panel1->SetColor(vcl::clWhite);
     Panel1->SetBevelOuter(vcl::TBevelCut::bvNone);
-    lbLeft = new vcl::TLabel(this);
-    lbLeft->SetName("lbLeft");
-    lbLeft->SetParent(Panel1);
+    lbLeft = NewControl<vcl::TLabel>(this, Panel1, "lbLeft", 16, 10, 100, 16);
     lbLeft->SetCaption("企业记录总数：");
-    lbLeft->SetBounds(16, 10, 100, 16);
-    lbCenter = new vcl::TLabel(this);
-    lbCenter->SetName("lbCenter");
-    lbCenter->SetParent(Panel1);
+    lbCenter = NewControl<vcl::TLabel>(this, Panel1, "lbCenter", 116, 10, 120, 16);
     lbCenter->SetCaption("0");
-    lbCenter->SetBounds(116, 10, 120, 16);
 
     ApplicationEvents1 = new vcl::TApplicationEvents(this);
     ApplicationEvents1->SetName("ApplicationEvents1");
@@ -239,10 +203,10 @@ void Tf_frmKSCompany::FormCreate(vcl::TObject* Sender) {
         tree->SetPopupMenu(pm_Copy);
         ShowTableTitle();
         if (frame::ReadSysConfig("individuation", "TaxChangeVisible", "1") == "0") Panel2->SetVisible(false);
-        const std::string realName = frame::ReadSysConfig("individuation", "RealName_GS", "0");
-        if (frame::ReadSysConfig("individuation", "SBSubappCode", "56") != "67" && realName == "0")
+        const bool realName = RealNameGSOn();
+        if (frame::ReadSysConfig("individuation", "SBSubappCode", "56") != "67" && !realName)
             btnBatchRealName->SetVisible(false);
-        if (realName == "1") {
+        if (realName) {
             btnBatchRealName->SetCaption("实名办税");
             btnBatchRealName->SetPopupMenu(pmRealName);
         }
@@ -279,7 +243,7 @@ void Tf_frmKSCompany::ShowTableTitle() {
     auto memo = frame::Restful()->Get(InfoUrl(), {"memo", "get"});
     TMemoSettings settings = MemoSettingsOf(memo->Succeeded() ? memo->Data().get() : nullptr);
     const bool subscribe = frame::ReadSysConfig("individuation", "Subscribe", "0") == "1";
-    const bool realName = frame::ReadSysConfig("individuation", "RealName_GS", "0") == "1";
+    const bool realName = RealNameGSOn();
     std::vector<int> widths;
     ReadCompanyWidths(WidthFilePath(), CompanyHeaderColumnCount(), widths);
     vt::TVirtualStringTree* tree = GridViewer->Tree();
@@ -510,7 +474,7 @@ void Tf_frmKSCompany::btnTaxChangeClick(vcl::TObject*) {
 
 void Tf_frmKSCompany::btnBatchRealNameClick(vcl::TObject*) {
     RunHandler("Tf_frmKSCompany.btnBatchRealNameClick", [&] {
-        if (frame::ReadSysConfig("individuation", "RealName_GS", "0") != "1") {
+        if (!RealNameGSOn()) {
             ShowBatchRealName();
             return;
         }
@@ -529,16 +493,9 @@ void Tf_frmKSCompany::btnBatchSmzRegisterClick(vcl::TObject*) {
 
 void Tf_frmKSCompany::btnIsRealNameClick(vcl::TObject*) {
     RunHandler("Tf_frmKSCompany.btnIsRealNameClick", [&] {
-        rtl::ComPtr<servicelib::IRestfulResponse> r;
-        {
-            TWaitText wait("正在加载数据,请稍候...");
-            r = frame::Restful()->Get(frame::KestraServiceUrl("TaxRealNameLogin.svr"), {"type", "GetRealNameType"});
-        }
-        if (!r->Succeeded()) {
-            Message("加载数据异常。");
-            return;
-        }
-        ShowRealNameType(r->DataText(), [this] { btnBatchSmzRegisterClick(); });
+        std::string states;
+        if (!ReadRealNameStates("正在加载数据,请稍候...", "加载数据异常。", states)) return;
+        ShowRealNameType(states, [this] { btnBatchSmzRegisterClick(); });
     });
 }
 

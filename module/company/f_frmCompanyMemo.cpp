@@ -2,6 +2,7 @@
 
 #include <rtl/SysUtils.h>
 
+#include "company/CompanyDialogs.h"
 #include "frame/DebugLog.h"
 #include "frame/ServiceLib.h"
 
@@ -57,17 +58,9 @@ TfrmCompanyMemo::TfrmCompanyMemo(vcl::TComponent* AOwner) : controls::Tfrm_Custo
             if (clean != text) edit->SetText(clean);
         };
     }
-    btnOK = new xphollin::TModalSpeedButton(this);
-    btnOK->SetName("btnOK");
-    btnOK->SetParent(pnl_bottom);
-    btnOK->SetCaption("保存");
-    btnOK->SetBounds(210, 11, 80, 28);
+    btnOK = NewButton(this, pnl_bottom, "btnOK", "保存", 210, 11, 80, 28);
     btnOK->OnClick = [this](vcl::TObject* s) { btnOKClick(s); };
-    btnCancel = new xphollin::TModalSpeedButton(this);
-    btnCancel->SetName("btnCancel");
-    btnCancel->SetParent(pnl_bottom);
-    btnCancel->SetCaption("取消");
-    btnCancel->SetBounds(306, 11, 80, 28);
+    btnCancel = NewButton(this, pnl_bottom, "btnCancel", "取消", 306, 11, 80, 28);
     btnCancel->OnClick = [this](vcl::TObject* s) { btnCancelClick(s); };
 }
 

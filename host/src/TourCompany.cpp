@@ -2,8 +2,9 @@
 //   company search   the company list is docked with every company; a name
 //                    typed into its picker and the search button leave fewer
 //                    rows
-//   company dialog   the page's memo titles dialog and, where the settings
-//                    offer it, the batch real-name dialog are shown
+//   company dialog   the page's memo titles dialog, where the settings offer
+//                    it the batch real-name dialog, and the real-name states
+//                    are shown
 //   company switch   the ChangeCompany entry point shows the change-company
 //                    dialog; its first company is picked with OK and the
 //                    host's current company becomes that one
@@ -26,6 +27,7 @@
 
 #include <modulelib/ModuleLib.h>
 #include <vcl/Forms.h>
+#include <vcl/Menus.h>
 #include <vcl/Testing.h>
 
 namespace kshost {
@@ -58,6 +60,7 @@ int RowsIn(vcl::TControl& form) {
     return v && v->model() ? v->model()->rowCount() : -1;
 }
 
+
 void Settle(int ms) {
     QElapsedTimer t;
     t.start();
@@ -74,7 +77,7 @@ std::pair<std::string, bool> PictureDialog(MainFrame& frame, const std::string& 
     vcl::testing::ClearModalActions();
     vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
         caption = f.Caption();
-        FlushEvents();
+        Settle(150);  // a dialog's first loading step runs on a short timer
         QPixmap shot = f.Widget()->grab();
         written = !shot.isNull() && shot.save(QString::fromStdString(file), "PNG");
         f.SetModalResult(vcl::mrCancel);
@@ -134,6 +137,15 @@ void Tour::CompanySteps(int& number) {
                 dialogs.push_back({std::string("company dialog ") + button, !title.empty() && written,
                                    title.empty() ? "no dialog shown" : "dialog \"" + title + "\"" + (written ? "" : ", no screenshot"),
                                    written ? (fs::path(out_) / (name + ".png")).string() : std::string()});
+            }
+            // The real-name states (the real-name menu's first item, whatever the menu's settings).
+            if (auto* item = vcl::testing::Find<vcl::TMenuItem>(*form, "btnIsRealName")) {
+                std::snprintf(prefix, sizeof prefix, "%02d-", number++);
+                const std::string file = (fs::path(out_) / (std::string(prefix) + "company-realname-states.png")).string();
+                const auto [title, written] = PictureDialog(frame_, file, [item] { item->Click(); });
+                dialogs.push_back({"company dialog btnIsRealName", !title.empty() && written,
+                                   title.empty() ? "no dialog shown" : "dialog \"" + title + "\"" + (written ? "" : ", no screenshot"),
+                                   written ? file : std::string()});
             }
             frame_.ClosePage(frame_.IndexOfForm(form));
             FlushEvents();

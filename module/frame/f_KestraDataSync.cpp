@@ -33,8 +33,6 @@ std::string PortableDbKey() {
     return k.empty() ? std::string("KsVusk#2014") : k;
 }
 
-std::string LowerName(const std::string& path) { return rtl::LowerCase(win::ExtractFileName(path)); }
-
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }

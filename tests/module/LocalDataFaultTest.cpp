@@ -86,6 +86,7 @@ TEST_F(KilledMidway, Synchronisation) {
         return wal == (mark == "new") && shm == (mark == "old") && Mark(to + db) == mark && Mark(to + "taxdb.mdb") == mark;
     };
     // 3 backups, 3 staged copies, 6 replacements
+    int backupsSeen = 0;
     for (int step = 1; step <= 12; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         arrange();
@@ -100,9 +101,12 @@ TEST_F(KilledMidway, Synchronisation) {
         for (const auto& e : fs::directory_iterator(AppPath() + "AppModules/Kestra"))
             if (e.is_directory() && e.path().filename().string().rfind("data_", 0) == 0)
                 for (const auto& b : fs::directory_iterator(e.path()))
-                    if (b.path().filename().string() == "Data_" + tax + "._backup")
+                    if (b.path().filename().string() == "Data_" + tax + "._backup") {
                         EXPECT_EQ(Mark(b.path().string()), "old") << b.path();
+                        ++backupsSeen;
+                    }
     }
+    EXPECT_GT(backupsSeen, 0);
     arrange();
     EXPECT_EQ(RunChild({"sync", AppPath(), portable, tax}, 1000), 0);  // not stopped: all new
     EXPECT_TRUE(state("new")) << Mark(to + db) << " / " << Mark(to + "taxdb.mdb") << fs::exists(to + db + "-wal")
@@ -137,6 +141,7 @@ TEST_F(KilledMidway, Restore) {
         return shm == (mark == "old") && Mark(db) == mark;
     };
     // 2 backups, 1 staged file, 3 replacements
+    int backupsSeen = 0;
     for (int step = 1; step <= 6; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         arrange();
@@ -149,9 +154,12 @@ TEST_F(KilledMidway, Restore) {
         for (const auto& e : fs::directory_iterator(folder))
             if (e.is_directory() && e.path().filename().string().rfind("data_", 0) == 0)
                 for (const auto& b : fs::directory_iterator(e.path()))
-                    if (b.path().filename().string() == "Data_" + tax + ".db._backup")
+                    if (b.path().filename().string() == "Data_" + tax + ".db._backup") {
                         EXPECT_EQ(Mark(b.path().string()), "old");
+                        ++backupsSeen;
+                    }
     }
+    EXPECT_GT(backupsSeen, 0);
     arrange();
     EXPECT_EQ(RunChild({"restore", folder, database, tax, zip}, 1000), 0);
     EXPECT_TRUE(state("new"));

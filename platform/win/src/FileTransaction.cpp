@@ -159,11 +159,24 @@ void FileSetReplace::Remove(const std::string& target, const std::string& backup
     items_.push_back({"", target, "", "", backupName});
 }
 
+// The journal's first line is its state, padded to one width, so that the
+// change to "COMMITTING" is one small write in place: no second journal file
+// is made and freed on the way.
+namespace {
+constexpr size_t kStateWidth = 10;
+
+std::string StateLine(const char* state) {
+    std::string line(state);
+    line.resize(kStateWidth, ' ');
+    return line + "\n";
+}
+}  // namespace
+
 bool FileSetReplace::WriteJournal(const char* state, std::string& error) {
     const std::string temp = journal_ + kTempSuffix;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << state << "\n";
+        out << StateLine(state);
         for (const Item& i : items_)
             out << Escape(i.target) << "\t" << Escape(i.temp) << "\t" << Escape(i.backup) << "\n";
         if (!out.flush()) {
@@ -173,6 +186,16 @@ bool FileSetReplace::WriteJournal(const char* state, std::string& error) {
     }
     if (::rename(temp.c_str(), journal_.c_str()) != 0) {
         error = Errno("rename " + temp);
+        return false;
+    }
+    return true;
+}
+
+bool FileSetReplace::MarkJournal(const char* state, std::string& error) {
+    Fd f{::open(journal_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW)};
+    const std::string line = StateLine(state);
+    if (f.fd < 0 || ::pwrite(f.fd, line.data(), line.size(), 0) != ssize_t(line.size())) {
+        error = Errno("write " + journal_);
         return false;
     }
     return true;
@@ -238,7 +261,7 @@ bool FileSetReplace::Run(std::string& error) {
         Step("stage", i.target);
     }
     // 3. renames; from here on a failure rolls back
-    if (!WriteJournal("COMMITTING", error)) {
+    if (!MarkJournal("COMMITTING", error)) {
         for (const Item& j : items_)
             if (!j.temp.empty()) ::unlink(j.temp.c_str());
         ::unlink(journal_.c_str());
@@ -266,6 +289,7 @@ bool FileSetReplace::Recover(const std::string& journal, std::string& error) {
     if (!in) return true;
     std::string state, line;
     std::getline(in, state);
+    state = state.substr(0, state.find_last_not_of(' ') + 1);
     std::vector<Item> items;
     while (std::getline(in, line)) {
         const size_t a = line.find('\t'), b = a == std::string::npos ? a : line.find('\t', a + 1);

@@ -68,6 +68,8 @@ private:
         if (hook_) hook_(step, file);
     }
     bool WriteJournal(const char* state, std::string& error);
+    // Changes the state of the journal written by WriteJournal.
+    bool MarkJournal(const char* state, std::string& error);
     static bool Rollback(const std::vector<Item>& items, std::string& error);
 
     std::string journal_, backupFolder_;

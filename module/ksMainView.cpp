@@ -154,6 +154,56 @@ KS_EXPORT bool ShowDataBackupForm(win::HWND hostWindow, intptr_t /*reserved1*/, 
 }
 
 // ---- web entry points ----
+// Parameter buffers are the host's 8-bit (GBK) zero-terminated buffers.
+// Where an entry writes text back, the caller passes each buffer's capacity
+// in bytes (terminator included); a text that does not fit is refused and
+// the entry answers false.
+
+namespace {
+
+using TPageEntry = void (*)(win::HWND, vcl::TWinControl*, const std::string&);
+
+void RunPageEntry(const char* name, win::HWND appHandle, vcl::TWinControl* parent, char** params, TPageEntry entry) {
+    frame::RunExport(name, 0, [&] {
+        frame::THostParamBuffer buffer(params);
+        entry(appHandle, parent, buffer.Text());
+        return 0;
+    });
+}
+
+bool RunLoginAs(const char* name, win::HWND appHandle, vcl::TWinControl* parent, char** params, std::size_t capacity,
+                const char* businessType) {
+    return frame::RunExport(name, false, [&] {
+        frame::THostParamBuffer buffer(params, capacity);
+        return web::LoginToSYWAs(appHandle, parent, buffer, businessType);
+    });
+}
+
+bool RunChannel(const char* name, const char* key, win::HWND appHandle, char* url, std::size_t urlCapacity,
+                char* funcNames, std::size_t funcNamesCapacity, char** params, std::size_t paramsCapacity) {
+    return frame::RunExport(name, false, [&] {
+        frame::THostParamBuffer urlBuffer(&url, urlCapacity);
+        frame::THostParamBuffer namesBuffer(&funcNames, funcNamesCapacity);
+        frame::THostParamBuffer paramsBuffer(params, paramsCapacity);
+        return web::ToWebChannel(appHandle, key, urlBuffer, namesBuffer, paramsBuffer);
+    });
+}
+
+}  // namespace
+
+KS_EXPORT bool ShowZCFGcxForm(win::HWND appHandle, vcl::TWinControl* parent, char** params) {
+    return frame::RunExport("ShowZCFGcxForm", false, [&] {
+        frame::THostParamBuffer buffer(params);
+        return web::ShowZCFGcxForm(appHandle, parent, buffer.Text());
+    });
+}
+
+KS_EXPORT bool ShowZCFGSIGForm(win::HWND appHandle, vcl::TWinControl* parent, char** params) {
+    return frame::RunExport("ShowZCFGSIGForm", false, [&] {
+        frame::THostParamBuffer buffer(params);
+        return web::ShowZCFGSIGForm(appHandle, parent, buffer.Text());
+    });
+}
 
 KS_EXPORT bool LoginToSYW(win::HWND appHandle, vcl::TWinControl* parent, char** params) {
     return frame::RunExport("LoginToSYW", false, [&] {
@@ -162,9 +212,76 @@ KS_EXPORT bool LoginToSYW(win::HWND appHandle, vcl::TWinControl* parent, char** 
     });
 }
 
+KS_EXPORT bool LoginToCSPX(win::HWND appHandle, vcl::TWinControl* parent, char** params, std::size_t capacity) {
+    return RunLoginAs("LoginToCSPX", appHandle, parent, params, capacity, "001");
+}
+
+KS_EXPORT bool LoginToWLWKC(win::HWND appHandle, vcl::TWinControl* parent, char** params, std::size_t capacity) {
+    return RunLoginAs("LoginToWLWKC", appHandle, parent, params, capacity, "002");
+}
+
+KS_EXPORT bool LoginToZCFW(win::HWND appHandle, vcl::TWinControl* parent, char** params, std::size_t capacity) {
+    return RunLoginAs("LoginToZCFW", appHandle, parent, params, capacity, "003");
+}
+
+KS_EXPORT bool ToWebZccx(win::HWND appHandle, char* url, std::size_t urlCapacity, char* funcNames,
+                         std::size_t funcNamesCapacity, char** params, std::size_t paramsCapacity) {
+    return RunChannel("ToWebZccx", "ZccxUrl", appHandle, url, urlCapacity, funcNames, funcNamesCapacity, params,
+                      paramsCapacity);
+}
+
+KS_EXPORT bool ToWebFwwd(win::HWND appHandle, char* url, std::size_t urlCapacity, char* funcNames,
+                         std::size_t funcNamesCapacity, char** params, std::size_t paramsCapacity) {
+    return RunChannel("ToWebFwwd", "FwwdUrl", appHandle, url, urlCapacity, funcNames, funcNamesCapacity, params,
+                      paramsCapacity);
+}
+
+KS_EXPORT void ToWebXcs(win::HWND appHandle, vcl::TWinControl* parent, char** params) {
+    RunPageEntry("ToWebXcs", appHandle, parent, params, &web::ToWebXcs);
+}
+
+KS_EXPORT void ToWebTaxWu(win::HWND appHandle, vcl::TWinControl* parent, char** params) {
+    RunPageEntry("ToWebTaxWu", appHandle, parent, params,
+                 [](win::HWND a, vcl::TWinControl* p, const std::string& t) { web::ToWebPage(a, p, t, "ShuiWuUrl"); });
+}
+
+KS_EXPORT void ToWebCSZX(win::HWND appHandle, vcl::TWinControl* parent, char** params) {
+    RunPageEntry("ToWebCSZX", appHandle, parent, params,
+                 [](win::HWND a, vcl::TWinControl* p, const std::string& t) { web::ToWebPage(a, p, t, "CSZXUrl"); });
+}
+
+KS_EXPORT void ToWebHelpCenter(win::HWND appHandle, vcl::TWinControl* parent, char** params) {
+    RunPageEntry("ToWebHelpCenter", appHandle, parent, params,
+                 [](win::HWND a, vcl::TWinControl* p, const std::string& t) { web::ToWebPage(a, p, t, "HelpCenterUrl"); });
+}
+
+KS_EXPORT void ToWebMFYY(win::HWND appHandle, vcl::TWinControl* parent, char** params) {
+    RunPageEntry("ToWebMFYY", appHandle, parent, params, &web::ToWebMFYY);
+}
+
+KS_EXPORT void ToRights(win::HWND appHandle, vcl::TWinControl* parent, char** params) {
+    RunPageEntry("ToRights", appHandle, parent, params, &web::ToRights);
+}
+
 KS_EXPORT void ToJFSC(win::HWND appHandle, vcl::TWinControl* /*parent*/, char** /*params*/) {
     frame::RunExport("ToJFSC", 0, [&] {
         web::ToJFSC(appHandle);
         return 0;
+    });
+}
+
+KS_EXPORT void ToJDJR(win::HWND appHandle, vcl::TWinControl* parent, char** params) {
+    RunPageEntry("ToJDJR", appHandle, parent, params, &web::ToJDJR);
+}
+
+KS_EXPORT void ToChangSh_FirstEnter(win::HWND appHandle, vcl::TWinControl* parent, char** params) {
+    RunPageEntry("ToChangSh_FirstEnter", appHandle, parent, params,
+                 [](win::HWND a, vcl::TWinControl*, const std::string& t) { web::ToChangSh_FirstEnter(a, t); });
+}
+
+KS_EXPORT bool ToKestratoLumaz(win::HWND appHandle, vcl::TWinControl* parent, char** params) {
+    return frame::RunExport("ToKestratoLumaz", false, [&] {
+        frame::THostParamBuffer buffer(params);
+        return web::ToKestratoLumaz(appHandle, parent, buffer.Text());
     });
 }

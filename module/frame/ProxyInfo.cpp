@@ -17,16 +17,14 @@ constexpr const char* kDefaultProxyKey = "CorVaneProxy@Key";
 
 struct CipherFree { void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); } };
 
-// The key string's bytes, zero-filled (or cut) to 16.
-void KeyBytes(unsigned char out[16]) {
-    const std::string key = modulelib::GetSysConfigParam("Security", "ProxyPasswordKey", kDefaultProxyKey);
-    std::fill(out, out + 16, 0);
-    std::copy_n(key.begin(), std::min<std::size_t>(16, key.size()), out);
-}
+std::string ProxyKey() { return modulelib::GetSysConfigParam("Security", "ProxyPasswordKey", kDefaultProxyKey); }
 
-bool Aes128Ecb(const std::string& in, bool encrypt, std::string& out) {
+}  // namespace
+
+bool Aes128Ecb(const std::string& in, const std::string& keyText, bool encrypt, std::string& out) {
     unsigned char key[16];
-    KeyBytes(key);
+    std::fill(key, key + 16, 0);
+    std::copy_n(keyText.begin(), std::min<std::size_t>(16, keyText.size()), key);
     std::unique_ptr<EVP_CIPHER_CTX, CipherFree> ctx(EVP_CIPHER_CTX_new());
     if (!ctx) return false;
     out.assign(in.size() + 32, '\0');
@@ -40,15 +38,13 @@ bool Aes128Ecb(const std::string& in, bool encrypt, std::string& out) {
     return ok;
 }
 
-}  // namespace
-
 std::string ProxySystemDrive() { return win::SystemDrive(); }
 
 std::string DefaultProxyFile() { return win::JoinPath(ProxySystemDrive(), "CorVane/common/proxy.ini"); }
 
 std::string EncipherProxyPassword(const std::string& password) {
     std::string bytes;
-    if (!Aes128Ecb(password, true, bytes)) return "";
+    if (!Aes128Ecb(password, ProxyKey(), true, bytes)) return "";
     std::string hex;
     for (unsigned char b : bytes) hex += rtl::IntToHex(b, 2);
     return hex;
@@ -63,7 +59,7 @@ std::string DecipherProxyPassword(const std::string& hex) {
         bytes += static_cast<char>(hi * 16 + lo);
     }
     std::string plain;
-    return Aes128Ecb(bytes, false, plain) ? plain : "";
+    return Aes128Ecb(bytes, ProxyKey(), false, plain) ? plain : "";
 }
 
 void LoadProxyInfo(const std::string& section, const std::string& fileName, TProxyInfor& info) {

@@ -34,6 +34,11 @@ std::string DefaultProxyFile();
 // file (`fileName`, or the default file when empty) exists.
 void LoadProxyInfo(const std::string& section, const std::string& fileName, TProxyInfor& info);
 
+// AES-128-ECB with PKCS#7 padding (a full block when the length is a
+// multiple of 16) under the key text's bytes, zero-filled or cut to 16.
+// False when OpenSSL refuses (a deciphered text with bad padding).
+bool Aes128Ecb(const std::string& in, const std::string& key, bool encrypt, std::string& out);
+
 // The password cipher under the configured key: hex text of the password
 // enciphered, and back ("" when the text cannot be deciphered).
 std::string EncipherProxyPassword(const std::string& password);

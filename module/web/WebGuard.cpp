@@ -41,6 +41,14 @@ bool IsAllowedPageUrl(const std::string& url) {
     return false;
 }
 
+bool SameOrigin(const std::string& a, const std::string& b) {
+    const QUrl ua(QString::fromStdString(a)), ub(QString::fromStdString(b));
+    const QString scheme = ua.scheme().toLower();
+    if (!ua.isValid() || !ub.isValid() || (scheme != "http" && scheme != "https") || ua.host().isEmpty()) return false;
+    const int def = scheme == "https" ? 443 : 80;
+    return scheme == ub.scheme().toLower() && ua.host().toLower() == ub.host().toLower() && ua.port(def) == ub.port(def);
+}
+
 bool IsAllowedFunctionCode(const std::string& code) {
     if (code.empty()) return false;
     for (const auto& entry : SettingList("CallFunCodes", ""))

@@ -18,6 +18,8 @@ inline constexpr const char* kGuardSection = "WebBridge";
 
 // An http or https address whose host (or host:port) is in AllowedHosts.
 bool IsAllowedPageUrl(const std::string& url);
+// Both are http or https addresses of the same scheme, host and port.
+bool SameOrigin(const std::string& a, const std::string& b);
 // A code listed in CallFunCodes (without regard to case).
 bool IsAllowedFunctionCode(const std::string& code);
 // An address that starts with one of ServiceBases (without regard to case)

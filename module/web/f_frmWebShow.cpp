@@ -20,18 +20,17 @@ namespace web {
 
 namespace {
 
-// A JSON object text with string members in the given order.
+std::string CompanyValue(const char* name) { return frame::TModuleParamList(modulelib::GetCurCompanyInfo()).GetString(name, ""); }
+std::string UserValue(const char* name) { return frame::TModuleParamList(modulelib::GetCurUserInfo()).GetString(name, ""); }
+
+}  // namespace
+
 std::string OrderedJson(const std::vector<std::pair<std::string, std::string>>& members) {
     std::string out = "{";
     for (std::size_t i = 0; i < members.size(); ++i)
         out += (i ? "," : "") + JsStringLiteral(members[i].first) + ":" + JsStringLiteral(members[i].second);
     return out + "}";
 }
-
-std::string CompanyValue(const char* name) { return frame::TModuleParamList(modulelib::GetCurCompanyInfo()).GetString(name, ""); }
-std::string UserValue(const char* name) { return frame::TModuleParamList(modulelib::GetCurUserInfo()).GetString(name, ""); }
-
-}  // namespace
 
 std::string UrlEncode(const std::string& text, bool blankAsPlus) {
     static const char* hex = "0123456789ABCDEF";

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <vcl/ExtCtrls.h>
 
@@ -25,6 +27,8 @@ inline constexpr uint8_t kPagePolicyQuery = 1;
 inline constexpr uint8_t kPageRights = 2;
 inline constexpr const char* kDefaultWebParamKey = "Kv8#q2Lp";
 
+// A JSON object text with string members in the given order.
+std::string OrderedJson(const std::vector<std::pair<std::string, std::string>>& members);
 // Byte by byte: A-Z a-z 0-9 - . _ kept, a blank "+" (blankAsPlus) or "%20",
 // every other byte "%XX" (upper-case hexadecimal).
 std::string UrlEncode(const std::string& text, bool blankAsPlus = false);

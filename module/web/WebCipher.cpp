@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <rtl/SysUtils.h>
+
 namespace web {
 
 namespace {
@@ -44,13 +46,9 @@ std::string Base64Encode(const std::string& bytes) {
 }
 
 std::string HexUpper(const std::string& bytes) {
-    static const char* hex = "0123456789ABCDEF";
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (unsigned char b : bytes) {
-        out += hex[b >> 4];
-        out += hex[b & 15];
-    }
+    for (unsigned char b : bytes) out += rtl::IntToHex(b, 2);
     return out;
 }
 

@@ -37,6 +37,7 @@
 #include "frame/f_ShowGuidLHB.h"
 #include "home/f_HomePage.h"
 #include "home/f_frmSbZbWarnAndShortCut.h"
+#include "web/OnlineLogin.h"
 #include "web/WinHttpClient.h"
 
 namespace frame {
@@ -222,6 +223,7 @@ void ModuleUnload() {
         FreeMainViewObject();
         FreeCompanyMgr();
         FreeDBService();
+        web::ReleaseOnlineLogin();
     } catch (const std::exception& e) {
         LogException(e, "ModuleUnload");
     } catch (...) {

@@ -6,6 +6,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -112,6 +113,58 @@ LoopbackCertificates MakeLoopbackCertificates(const std::string& folder) {
     Cert wrongHost = NewCert("other.invalid", serverKey.get(), ca.get(), caKey.get(), false, "DNS:other.invalid", 4);
     out.WrongHost = WritePair(folder, "wronghost", wrongHost.get(), serverKey.get());
     return out;
+}
+
+RsaKeyPair MakeRsaKeyPair(int bits) {
+    Key key(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<size_t>(bits)));
+    Check(key != nullptr, "RSA key generation");
+    RsaKeyPair pair;
+    std::unique_ptr<BIO, decltype(&BIO_free)> priv(BIO_new(BIO_s_mem()), &BIO_free);
+    Check(priv && PEM_write_bio_PrivateKey(priv.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1,
+          "RSA private key");
+    char* data = nullptr;
+    long len = BIO_get_mem_data(priv.get(), &data);
+    pair.PrivatePem.assign(data, static_cast<std::size_t>(len));
+    unsigned char* der = nullptr;
+    const int derLen = i2d_PUBKEY(key.get(), &der);
+    Check(derLen > 0, "RSA public key");
+    std::string b64(4 * ((static_cast<std::size_t>(derLen) + 2) / 3) + 1, '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(b64.data()), der, derLen);
+    OPENSSL_free(der);
+    b64.resize(static_cast<std::size_t>(n));
+    pair.PublicBase64 = b64;
+    return pair;
+}
+
+bool RsaDecryptPkcs1(const std::string& privatePem, const std::string& base64, std::string& plain) {
+    plain.clear();
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(privatePem.data(), static_cast<int>(privatePem.size())),
+                                                  &BIO_free);
+    if (!bio) return false;
+    Key key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
+    if (!key || base64.empty()) return false;
+    std::string bytes(base64.size(), '\0');
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                  reinterpret_cast<const unsigned char*>(base64.data()), static_cast<int>(base64.size()));
+    if (n <= 0) return false;
+    std::size_t len = static_cast<std::size_t>(n);
+    for (std::size_t i = base64.size(); i > 0 && base64[i - 1] == '='; --i) --len;  // padding counted by DecodeBlock
+    bytes.resize(len);
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(key.get(), nullptr),
+                                                                    &EVP_PKEY_CTX_free);
+    std::size_t outLen = 0;
+    if (!ctx || EVP_PKEY_decrypt_init(ctx.get()) != 1 ||
+        EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1 ||
+        EVP_PKEY_decrypt(ctx.get(), nullptr, &outLen, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) != 1)
+        return false;
+    plain.assign(outLen, '\0');
+    if (EVP_PKEY_decrypt(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &outLen,
+                         reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) != 1) {
+        plain.clear();
+        return false;
+    }
+    plain.resize(outLen);
+    return true;
 }
 
 }  // namespace ksremote

@@ -261,7 +261,10 @@ HttpAnswer HttpPerform(const HttpExchange& ex) {
     for (;;) {
         std::string location;
         if (!PerformOnce(ex, url, method, sendBody, a, location)) return a;
-        if (ex.MaxRedirects <= 0 || !IsRedirect(a.Status) || location.empty()) return a;
+        if (ex.MaxRedirects <= 0 || !IsRedirect(a.Status) || location.empty()) {
+            if (IsRedirect(a.Status)) a.Location = location;
+            return a;
+        }
         if (a.Redirects >= ex.MaxRedirects) {
             Fail(a, 12156, "more than " + std::to_string(ex.MaxRedirects) + " redirects");
             return a;

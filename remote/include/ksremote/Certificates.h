@@ -21,4 +21,16 @@ struct LoopbackCertificates {
 // when OpenSSL fails.
 LoopbackCertificates MakeLoopbackCertificates(const std::string& folder);
 
+// A throw-away RSA key pair of `bits` bits: the private key as PEM and the
+// public key as the Base64 body of its DER form (as web sites hand it out).
+struct RsaKeyPair {
+    std::string PrivatePem;
+    std::string PublicBase64;
+};
+RsaKeyPair MakeRsaKeyPair(int bits = 2048);
+
+// Deciphers Base64 text enciphered with RSA, PKCS#1 v1.5 padding, under the
+// pair's public key; false when it does not decipher.
+bool RsaDecryptPkcs1(const std::string& privatePem, const std::string& base64, std::string& plain);
+
 }  // namespace ksremote

@@ -18,10 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <backend/BackendControl.h>
 #include <modulelib/HostState.h>
-#include <servicelib/ServiceFactory.h>
-#include <support/AppFolder.h>
 #include <support/Loopback.h>
 #include <support/TestHost.h>
 #include <vcl/Forms.h>
@@ -36,6 +33,7 @@
 #include "web/WebEntries.h"
 #include "web/f_frmWebShow.h"
 #include "web/f_frmwebTirvoToLumaz.h"
+#include "ServiceLibEnv.h"
 
 namespace fs = std::filesystem;
 
@@ -77,49 +75,21 @@ bool ToWebZccx(char* url, std::size_t urlCapacity, char* names, std::size_t name
     return web::ToWebChannel(nullptr, "ZccxUrl", u, n, p);
 }
 
-class WebEntries : public ::testing::Test {
+class WebEntries : public kstest::ServiceLibEnv {
 protected:
     void SetUp() override {
-        backend::Reset();
-        backend::Close();
-        const std::string sub = host_.SubAppPath();
-        fs::create_directories(sub + "data");
-        for (const char* lib : {"libServiceLib.so", "libkestrabackend.so"}) {
-            std::error_code ec;
-            fs::create_hard_link(kstest::LibDir() + "/" + lib, sub + lib, ec);
-            if (ec) fs::copy_file(kstest::LibDir() + "/" + lib, sub + lib, fs::copy_options::overwrite_existing);
-        }
-        host_.App().WriteFile(std::string(kstest::TestHost::kSubAppFolder) + "ServiceLib.json",
-                              R"({"provider":"libkestrabackend.so","database":"data/Backend.db","services":[
-                                 {"url":"svrlib://qnportal.kestra/KestraSysConfig.svr"}]})");
-        ASSERT_TRUE(frame::LoadServiceLib(sub + "libServiceLib.so"));
-        auto domains = frame::GetServiceFactory()->GetDomains();
-        domains->AddDomain("qnportal", host_.AppPath())->AddDomain("kestra", sub);
+        ServiceLibEnv::SetUp();
         std::lock_guard g(gOpenedLock);
         gOpened.clear();
     }
     void TearDown() override {
         frame::SetElevationLauncher({});
-        frame::UnloadServiceLib();
-        backend::Reset();
-        backend::Close();
+        ServiceLibEnv::TearDown();
     }
     void ProductSetting(const std::string& key, const std::string& value) {
         frame::KestraSysConfig()->WriteString("WEBHOST", key, value);
     }
-    std::vector<std::string> Boxes() const {
-        std::vector<std::string> out;
-        for (const auto& b : host_.MessageBoxes()) out.push_back(b.Text);
-        return out;
-    }
     std::vector<modulelib::host::FormShowCall> Shown() const { return modulelib::host::FormShowCalls(); }
-    // No log line holds any of the texts.
-    void ExpectNotLogged(const std::vector<std::string>& texts) {
-        for (const auto& l : modulelib::host::LogLines())
-            for (const auto& t : texts) EXPECT_EQ(l.Text.find(t), std::string::npos) << l.Text;
-    }
-
-    kstest::TestHost host_;
 };
 
 // A host buffer of `capacity` bytes holding text.

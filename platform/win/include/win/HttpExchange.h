@@ -53,6 +53,7 @@ struct HttpAnswer {
     std::string ContentType;
     std::string FinalUrl;       // after redirects
     int Redirects = 0;          // how many were followed
+    std::string Location;       // a redirect answered as it is (MaxRedirects 0): its target
     bool Ok() const { return Error == 0; }
     // The connection itself failed (name not resolved, nothing listening).
     bool ConnectFailed() const { return Error == 12007 || Error == 12029; }

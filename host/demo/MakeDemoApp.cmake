@@ -7,6 +7,7 @@ cmake_minimum_required(VERSION 3.25)
 #   SEED       the ksdemodb program (makes the back end's demo database)
 #   COMPANYMGR the company-manager library   CRYPTKIT the crypto library
 #   SQLITE     the SQLite engine (SQLCipher) the module loads as "wxsqlite3.dll"
+#   BROWSERLIB, BROWSERPROGRAM  the browser library and program (optional), in CefLib/
 #
 # Libraries are hard links to the built files (copies where the file system
 # cannot link), so the process loads each one once and the loader's checks
@@ -30,6 +31,11 @@ ks_link("${COMPANYMGR}" "${APP}/Modules/libQNModules.so")
 ks_link("${CRYPTKIT}" "${APP}/libcryptkit.so")
 get_filename_component(sqlite_real "${SQLITE}" REALPATH)
 ks_link("${sqlite_real}" "${APP}/libwxsqlite3.so")
+if(BROWSERLIB AND BROWSERPROGRAM)
+  file(MAKE_DIRECTORY "${APP}/CefLib")
+  ks_link("${BROWSERLIB}" "${APP}/CefLib/libQNIBrowser2623.so")
+  ks_link("${BROWSERPROGRAM}" "${APP}/CefLib/QNBrowser2623")
+endif()
 
 # Settings and the demo database are made once, so that what the demo user
 # changes stays; each is made again when what it was made from has changed

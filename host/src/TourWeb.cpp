@@ -1,14 +1,19 @@
 // The tour's web steps: the service site's entry page as a docked page
-// (LoginToSYW) and the points mall in the web dialog (ToJFSC), both served by
-// the demo remote server and shown by the host's browser.
+// (LoginToSYW), the points mall in the web dialog (ToJFSC), the help centre
+// channel (ToWebHelpCenter) and the edition-switch page (ToKestratoLumaz),
+// all served by the demo remote server.
 //   web service-site  the page is docked, loads, and reaches the back end
 //                     through the page bridge (its title says so)
 //   web dialog        the dialog "积分商城" shows the loaded mall page
+//   web help centre   the channel page is docked and loads
+//   web edition switch the edition-switch form is docked and shows the
+//                     activity page in the module's own browser control
 // A module without the entry point skips its step (a stand-in module).
 
 #include "host/Tour.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include <QApplication>
@@ -32,6 +37,11 @@ constexpr int kPageWaitMs = 20000;
 
 using TLoginProc = bool (*)(win::HWND appHandle, vcl::TWinControl* parent, char** params);
 using TDialogProc = void (*)(win::HWND appHandle, vcl::TWinControl* parent, char** params);
+using TBoolPageProc = bool (*)(win::HWND appHandle, vcl::TWinControl* parent, char** params);
+// The entries that write text back take each buffer's capacity in bytes.
+using TLoginAsProc = bool (*)(win::HWND appHandle, vcl::TWinControl* parent, char** params, std::size_t capacity);
+using TChannelProc = bool (*)(win::HWND appHandle, char* url, std::size_t urlCapacity, char* funcNames,
+                              std::size_t funcNamesCapacity, char** params, std::size_t paramsCapacity);
 
 // Runs events until done() or the time is up.
 bool WaitFor(const std::function<bool()>& done, int ms) {
@@ -137,6 +147,60 @@ void Tour::WebSteps(int& number) {
     } else {
         Add("web dialog", true, module_.Error() + " (skipped)");
     }
+
+    // Pages an entry docks: each is called with a parameter buffer, its page
+    // must load with the title given; a picture, then the page is closed.
+    auto dockedPage = [&](const char* step, const char* entry, const char* title, const char* png,
+                          const std::function<bool(char**)>& call) {
+        if (!module_.Symbol(entry)) {
+            Add(step, true, module_.Error() + " (skipped)");
+            return;
+        }
+        const int before = frame_.PageCount();
+        std::vector<char> buffer(modulelib::kParamBufferCapacity, '\0');
+        char* p = buffer.data();
+        const bool ok = call(&p);
+        FlushEvents();
+        vcl::TForm* form = NewPage(before);
+        const std::string shown = form ? WaitForTitle(form->Widget(), {title}) : std::string();
+        std::string file;
+        const std::string caption = form ? form->Caption() : std::string();
+        if (form) {
+            std::snprintf(prefix, sizeof prefix, "%02d-", number++);
+            file = GrabWidget(&frame_, (fs::path(out_) / (std::string(prefix) + png)).string());
+            frame_.ClosePage(frame_.IndexOfForm(form));
+            FlushEvents();
+        }
+        Add(step, ok && form && !shown.empty() && !file.empty(),
+            std::string(entry) + (ok ? " done" : " failed") + (form ? ", docked \"" + caption + "\"" : ", no page docked") +
+                (shown.empty() ? ", the page did not load" : ", page \"" + shown + "\"") + (file.empty() ? ", no screenshot" : ""),
+            file);
+    };
+    dockedPage("web training login", "LoginToCSPX", "纳税服务平台 · 已连接", "web-training-login.png", [&](char** p) {
+        std::strcpy(*p, "taxType=1;");
+        const bool ok = reinterpret_cast<TLoginAsProc>(module_.Symbol("LoginToCSPX"))(frame_.Handle(), nullptr, p,
+                                                                                       modulelib::kParamBufferCapacity);
+        return ok && std::string(*p).find("ywlx=001") != std::string::npos;
+    });
+    if (auto channel = reinterpret_cast<TChannelProc>(module_.Symbol("ToWebZccx"))) {
+        std::vector<char> url(2048, '\0'), names(1024, '\0'), params(modulelib::kParamBufferCapacity, '\0');
+        std::strcpy(params.data(), "activeRef=0;");
+        char* p = params.data();
+        const bool ok = channel(frame_.Handle(), url.data(), url.size(), names.data(), names.size(), &p, params.size());
+        const std::string text = params.data();
+        Add("web channel options",
+            ok && text.find("NeedClear=1") != std::string::npos && text.find("activeRef=0") != std::string::npos,
+            std::string("ToWebZccx ") + (ok ? "returned true" : "returned false") + ", options \"" + text + "\"");
+    } else {
+        Add("web channel options", true, module_.Error() + " (skipped)");
+    }
+    dockedPage("web help centre", "ToWebHelpCenter", "帮助中心", "web-help-centre.png", [&](char** p) {
+        reinterpret_cast<TDialogProc>(module_.Symbol("ToWebHelpCenter"))(frame_.Handle(), nullptr, p);
+        return true;
+    });
+    dockedPage("web edition switch", "ToKestratoLumaz", "兰申2.0 版本切换", "web-edition-switch.png", [&](char** p) {
+        return reinterpret_cast<TBoolPageProc>(module_.Symbol("ToKestratoLumaz"))(frame_.Handle(), nullptr, p);
+    });
 }
 
 }  // namespace kshost

@@ -53,9 +53,9 @@ std::optional<int> BrowserEmulationValue(const std::string& version) {
 bool SetBrowserEmulation(const std::string& exeName, bool windows64) {
     try {
         const auto value = BrowserEmulationValue(GetIEVersion());
+        if (!value) return false;
         win::TRegistry reg(win::HKEY_LOCAL_MACHINE);
         if (!reg.OpenKey(windows64 ? kEmulationKey64 : kEmulationKey, true)) return false;
-        if (!value) return false;
         reg.WriteInteger(exeName, *value);
         return true;
     } catch (const std::exception& e) {
@@ -83,7 +83,7 @@ TfrmwebTirvoToLumaz::TfrmwebTirvoToLumaz(vcl::TComponent* AOwner) : controls::Tf
     wbTIRVOtoLUMAZ->OpenMode = 0;
 }
 
-TfrmwebTirvoToLumaz::~TfrmwebTirvoToLumaz() = default;
+TfrmwebTirvoToLumaz::~TfrmwebTirvoToLumaz() { ReleaseButtons(); }
 
 void TfrmwebTirvoToLumaz::FormCreate(vcl::TObject* Sender) {
     controls::Tf_frmKSBase::FormCreate(Sender);
@@ -99,18 +99,23 @@ void TfrmwebTirvoToLumaz::FormCreate(vcl::TObject* Sender) {
 
 void TfrmwebTirvoToLumaz::FormDestroy(vcl::TObject* Sender) {
     controls::Tf_frmKSBase::FormDestroy(Sender);
-    // The sinks leave the page before they go.
+    ReleaseButtons();
+}
+
+void TfrmwebTirvoToLumaz::ReleaseButtons() {
+    // The page may outlive the form: the sinks leave its slots before they go.
     if (FLayout && FLayout->Document()) {
         for (const char* id : {"updateUp", "updateDown"}) {
             auto held = FLayout->Document()->GetHandler(id, "onclick");
-            if (held.get() == DocEvent.get() || held.get() == DocEventDown.get()) FLayout->Document()->SetHandler(id, "onclick", nullptr);
+            if (held && (held.get() == DocEvent.get() || held.get() == DocEventDown.get()))
+                FLayout->Document()->SetHandler(id, "onclick", nullptr);
         }
     }
     FLayout.reset();
 }
 
 void TfrmwebTirvoToLumaz::FormShow(vcl::TObject*) {
-    const std::string activity = frame::ReadSysConfig("WEBHOST", "ActivityUrl", kDefaultActivityUrl);
+    const std::string activity = modulelib::GetSysConfigParam("WEBHOST", "ActivityUrl", kDefaultActivityUrl);
     if (PageUrl.empty()) PageUrl = activity;
     frame::Trace("[frmwebTirvoToLumaz]" + UrlForLog(PageUrl));
     wbTIRVOtoLUMAZ->SetUrl(PageUrl);
@@ -122,7 +127,7 @@ void TfrmwebTirvoToLumaz::OnBrowserEvent(rtl::IInterface*, int32_t, std::string&
 }
 
 int TfrmwebTirvoToLumaz::WireUpdateButtons(const std::string& url) {
-    const std::string activity = frame::ReadSysConfig("WEBHOST", "ActivityUrl", kDefaultActivityUrl);
+    const std::string activity = modulelib::GetSysConfigParam("WEBHOST", "ActivityUrl", kDefaultActivityUrl);
     if (!SameOrigin(url, activity)) {
         frame::Trace("[frmwebTirvoToLumaz]更新按钮未接入，页面不属于活动站点：" + UrlForLog(url));
         return 0;

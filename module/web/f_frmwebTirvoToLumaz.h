@@ -2,7 +2,7 @@
 // TfrmwebTirvoToLumaz: the host page that shows the edition-switch web page
 // and starts the product's updater when one of the page's two update buttons
 // ("updateUp", "updateDown") is clicked. The buttons are wired only on a page
-// of the configured activity site ([WEBHOST] ActivityUrl of the product
+// of the configured activity site ([WEBHOST] ActivityUrl of the system
 // settings: its scheme, host and port), whatever page the browser ended up
 // on; the updater is started only from inside the application's folder.
 //
@@ -70,6 +70,7 @@ protected:
     void FormDestroy(vcl::TObject* Sender) override;
 
 private:
+    void ReleaseButtons();
     std::unique_ptr<THtmlLayout> FLayout;
 };
 

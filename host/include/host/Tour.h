@@ -24,6 +24,14 @@
 //                    demo remote server, and the page reaches the back end
 //                    through the page bridge
 //   web dialog       ToJFSC shows the points mall in the web dialog
+//   web training login LoginToCSPX writes the business type back into the
+//                    caller's buffer (within its capacity) and docks the
+//                    service page
+//   web channel options ToWebZccx hands the page options back within the
+//                    caller's buffers
+//   web help centre  ToWebHelpCenter docks the help centre channel page
+//   web edition switch ToKestratoLumaz docks the edition-switch page with
+//                    the demo remote server's activity page
 //   navigate <code>  the first registered function asked for with
 //                    ExecuteFuncEx opens its page through the host's handler
 //   menu B1001-01    ShowMenuView returns true and no form is handed over
@@ -72,7 +80,8 @@ private:
     std::string Grab(const std::string& name);
     // The menu step of a code; true when its page was shown.
     bool OpenMenu(const std::string& code, int number);
-    // The web pages: a service page and the web dialog from the demo remote server.
+    // The web pages from the demo remote server: the service page, the web
+    // dialog, a channel page and the edition-switch page.
     void WebSteps(int& number);
     // The company list's search and the change-company dialog's switch.
     void CompanySteps(int& number);

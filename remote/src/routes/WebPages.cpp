@@ -1,8 +1,11 @@
 // The demo's web pages: the service site's client entry page (it gets the
 // enciphered parameter in "data" and asks the back end, through the page
-// bridge, for the agency's information) and the points mall.
+// bridge, for the agency's information), the points mall, the help centre
+// channel and the edition-switch activity page with its two update buttons.
 //   GET /service/entry?data=...   [WEBHOST] BaseUrl (sub-application) = .../service/entry?data=
 //   GET /mall                     [WEBHOST] ToJFSCUrl = .../mall
+//   GET /helpcenter               [WEBHOST] HelpCenterUrl (sub-application) = .../helpcenter
+//   GET /manage/activityNew.html  [WEBHOST] ActivityUrl and KestratoLumazUrl = .../manage/activityNew.html
 
 #include "ksremote/RemoteServer.h"
 
@@ -70,6 +73,47 @@ const char* const kMallPage = R"HTML(<!DOCTYPE html>
 </div>
 </body></html>)HTML";
 
+const char* const kHelpPage = R"HTML(<!DOCTYPE html>
+<html lang="zh-CN"><head><meta charset="utf-8"><title>帮助中心</title>
+<style>
+  body { margin: 0; font-family: "WenQuanYi Micro Hei", sans-serif; background: #f5f8f5; color: #213a2a; }
+  header { background: #2f8f5b; color: #fff; padding: 16px 24px; font-size: 20px; }
+  .search { margin: 16px 24px; padding: 10px 14px; background: #fff; border: 1px solid #cfe3d6; border-radius: 18px; color: #7a9484; }
+  ul { margin: 0 24px; padding: 0; list-style: none; }
+  li { background: #fff; margin-bottom: 8px; padding: 12px 16px; border-left: 4px solid #2f8f5b; }
+</style></head>
+<body>
+<header>帮助中心</header>
+<div class="search">搜索问题，例如“如何切换当前企业”</div>
+<ul>
+  <li>如何新增客户企业并完成实名办税？</li>
+  <li>申报期内数据备份与恢复的步骤</li>
+  <li>代理机构信息在哪里修改？</li>
+  <li>积分商城的积分如何获得与兑换？</li>
+</ul>
+</body></html>)HTML";
+
+const char* const kActivityPage = R"HTML(<!DOCTYPE html>
+<html lang="zh-CN"><head><meta charset="utf-8"><title>兰申2.0 版本切换</title>
+<style>
+  body { margin: 0; font-family: "WenQuanYi Micro Hei", sans-serif; background: #eef2fb; color: #1d2a4a; }
+  header { background: linear-gradient(90deg, #3457d5, #6a8bff); color: #fff; padding: 18px 28px; font-size: 22px; }
+  .cols { display: grid; grid-template-columns: 1fr 1fr; gap: 18px; padding: 22px 28px; }
+  .col { background: #fff; border-radius: 8px; padding: 18px; box-shadow: 0 1px 3px rgba(0,0,0,.12); }
+  .col h2 { margin: 0 0 8px; font-size: 17px; }
+  button { margin-top: 12px; padding: 8px 22px; border: 0; border-radius: 4px; background: #3457d5; color: #fff; font-size: 14px; }
+  button.down { background: #8a94b0; }
+</style></head>
+<body>
+<header>兰申2.0 · 版本切换</header>
+<div class="cols">
+  <div class="col"><h2>升级到 2.0</h2><div>新版首页、批量申报与更快的数据同步。</div>
+    <button id="updateUp">立即升级</button></div>
+  <div class="col"><h2>回到 1.x</h2><div>保留当前数据，切换回经典版本。</div>
+    <button id="updateDown" class="down">切换回旧版</button></div>
+</div>
+</body></html>)HTML";
+
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
     for (std::size_t i = s.find(from); i != std::string::npos; i = s.find(from, i + to.size())) s.replace(i, from.size(), to);
     return s;
@@ -86,6 +130,15 @@ KSREMOTE_ROUTES(WebPages) {
     routes.Http().Get("/mall", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(kMallPage, "text/html; charset=utf-8");
     });
+    routes.Http().Get("/helpcenter", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kHelpPage, "text/html; charset=utf-8");
+    });
+    routes.Http().Get("/manage/activityNew.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kActivityPage, "text/html; charset=utf-8");
+    });
     routes.Publish({"WEBHOST", "BaseUrl", "/service/entry?data=", /*SubApp=*/true});
+    routes.Publish({"WEBHOST", "HelpCenterUrl", "/helpcenter", /*SubApp=*/true});
+    routes.Publish({"WEBHOST", "ActivityUrl", "/manage/activityNew.html"});
+    routes.Publish({"WEBHOST", "KestratoLumazUrl", "/manage/activityNew.html"});
     routes.Publish({"WEBHOST", "ToJFSCUrl", "/mall"});
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,12 @@
 #include <QJsonObject>
 
 #include <modulelib/HostState.h>
+#include <support/AppFolder.h>
 #include <support/Loopback.h>
 #include <support/TestHost.h>
 #include <vcl/Forms.h>
 #include <win/Process.h>
+#include <win/Registry.h>
 
 #include "frame/FileDES.h"
 #include "frame/ParamStrings.h"
@@ -368,6 +371,58 @@ TEST_F(WebEntries, EditionSwitchEntryNeedsItsAddress) {
     EXPECT_EQ(form->PageUrl, "https://lumaz.example.test/switch.html");
     EXPECT_EQ(Shown()[0].Params, "x=1;");
     delete form;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BrowserEmulation, VersionTableAndTheKeyOfA32BitProgramOn64Bit) {
+    struct Version {
+        const char* text;
+        std::optional<int> value;
+    } versions[] = {{"7.0", 7000},   {"6.0.2900", 7000}, {"8.0.6001", 8000}, {"9.11.9600", 9000},
+                    {"10.0", 10000}, {"11.0", 11001},    {"12", std::nullopt}, {"", std::nullopt}};
+    for (const auto& v : versions) EXPECT_EQ(web::BrowserEmulationValue(v.text), v.value) << v.text;
+
+    kstest::AppFolder app;
+    win::SetRegistryFile(app.Path() + "registry.reg");
+    struct Case {
+        const char* name;
+        const char* valueName;  // "svcVersion", "Version" or none
+        const char* version;
+        bool windows64;
+        std::optional<int> written;
+    } cases[] = {
+        {"svcVersion 11", "svcVersion", "11.0.9600", false, 11001},
+        {"Version 9 on 64-bit", "Version", "9.11.9600", true, 9000},
+        {"version 13: nothing", "svcVersion", "13.0", false, std::nullopt},
+        {"no version: nothing", nullptr, "", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        win::TRegistry reg(win::HKEY_LOCAL_MACHINE);
+        reg.DeleteKey("\\Software\\Microsoft\\Internet Explorer");
+        reg.DeleteKey(std::string("\\") + web::kEmulationKey);
+        reg.DeleteKey(std::string("\\") + web::kEmulationKey64);
+        if (c.valueName) {
+            ASSERT_TRUE(reg.OpenKey("\\Software\\Microsoft\\Internet Explorer", true));
+            reg.WriteString(c.valueName, c.version);
+            reg.CloseKey();
+        }
+        EXPECT_EQ(web::SetBrowserEmulation("kshost", c.windows64), c.written.has_value());
+        const char* key = c.windows64 ? web::kEmulationKey64 : web::kEmulationKey;
+        const char* other = c.windows64 ? web::kEmulationKey : web::kEmulationKey64;
+        EXPECT_FALSE(reg.KeyExists(std::string("\\") + other));
+        if (c.written) {
+            ASSERT_TRUE(reg.OpenKeyReadOnly(std::string("\\") + key));
+            EXPECT_EQ(reg.ReadInteger("kshost"), *c.written);
+            reg.CloseKey();
+        } else {
+            EXPECT_FALSE(reg.KeyExists(std::string("\\") + key));
+        }
+    }
+    win::SetRegistryFile("");
 }
 
 }  // namespace

@@ -101,7 +101,9 @@ WaitWidgets& Wait() {
         w.window = NewToolWindow(QString::fromUtf8("请稍候"));
         w.window->setWindowFlag(Qt::FramelessWindowHint);
         auto* layout = new QHBoxLayout(w.window);
+        layout->setContentsMargins(0, 0, 0, 0);
         w.text = new QLabel(w.window);
+        w.text->setFrameShape(QFrame::Box);  // frameless window: the label draws the edge
         w.text->setMargin(16);
         layout->addWidget(w.text);
     }

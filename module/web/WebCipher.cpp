@@ -56,13 +56,7 @@ std::string Sha256Hex(const std::string& bytes) {
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
     if (EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_sha256(), nullptr) != 1) return "";
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < len; ++i) {
-        out += hex[md[i] >> 4];
-        out += hex[md[i] & 15];
-    }
-    return out;
+    return rtl::LowerCase(HexUpper(std::string(reinterpret_cast<const char*>(md), len)));
 }
 
 bool RsaEncryptPkcs1(const std::string& publicKey, const std::string& value, std::string& base64, std::string& error) {

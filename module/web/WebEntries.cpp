@@ -226,20 +226,24 @@ bool InstallBrowserComponent(const std::string& url, const std::string& sha256, 
 
 // ---- entry points ----
 
-bool ShowZCFGcxForm(win::HWND appHandle, vcl::TWinControl* parent, const std::string& params) {
+namespace {
+
+bool ShowPolicyQuery(win::HWND appHandle, vcl::TWinControl* parent, const std::string& params, const char* key) {
     TfrmWebShow* form = NewHostedPage(appHandle, parent, params);
-    form->PageBaseUrl = SubAppWebSetting("CzdqUrl", kDefaultPolicyUrl);
+    form->PageBaseUrl = SubAppWebSetting(key, kDefaultPolicyUrl);
     form->PageKind = kPagePolicyQuery;
     form->OpenPolicyQueryPage();
     return true;
 }
 
+}  // namespace
+
+bool ShowZCFGcxForm(win::HWND appHandle, vcl::TWinControl* parent, const std::string& params) {
+    return ShowPolicyQuery(appHandle, parent, params, "CzdqUrl");
+}
+
 bool ShowZCFGSIGForm(win::HWND appHandle, vcl::TWinControl* parent, const std::string& params) {
-    TfrmWebShow* form = NewHostedPage(appHandle, parent, params);
-    form->PageBaseUrl = SubAppWebSetting("CzdqSigUrl", kDefaultPolicyUrl);
-    form->PageKind = kPagePolicyQuery;
-    form->OpenPolicyQueryPage();
-    return true;
+    return ShowPolicyQuery(appHandle, parent, params, "CzdqSigUrl");
 }
 
 bool LoginToSYW(win::HWND appHandle, vcl::TWinControl* parent, const std::string& params) {

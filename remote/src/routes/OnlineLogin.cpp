@@ -18,6 +18,7 @@
 //   gs/loginReply          answered to a login as it is, when set
 //   gs/pkAsText            "1": "data" comes as a text holding the object
 
+#include "RouteText.h"
 #include "ksremote/Certificates.h"
 #include "ksremote/RemoteServer.h"
 
@@ -25,14 +26,7 @@
 
 namespace {
 
-std::string JsonText(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
+using ksremote::JsonQuoted;
 
 std::string Taxpayers() {
     std::string longName = "A";
@@ -77,8 +71,8 @@ KSREMOTE_ROUTES(OnlineLogin) {
     ksremote::RemoteServer* ctx = &routes.Server();  // the context lives only while installing
 
     routes.Http().Get("/login-web/base/getRsaPublicKey.do", [ctx](const httplib::Request&, httplib::Response& res) {
-        const std::string data = R"({"pk":)" + JsonText(ctx->Value("gs/publicKey")) + "}";
-        Json(res, R"({"success":true,"message":"","data":)" + (ctx->Value("gs/pkAsText") == "1" ? JsonText(data) : data) + "}");
+        const std::string data = R"({"pk":)" + JsonQuoted(ctx->Value("gs/publicKey")) + "}";
+        Json(res, R"({"success":true,"message":"","data":)" + (ctx->Value("gs/pkAsText") == "1" ? JsonQuoted(data) : data) + "}");
     });
 
     routes.Http().Post("/login-web/auth/gs/sendVerifyCode.do", [ctx](const httplib::Request& req, httplib::Response& res) {
@@ -86,7 +80,7 @@ KSREMOTE_ROUTES(OnlineLogin) {
             Json(res, R"({"success":false,"message":"用户名或密码错误","data":null})");
             return;
         }
-        Json(res, R"({"success":true,"message":"验证码已发送","data":{"dzswj_tgc":)" + JsonText(ctx->Value("gs/ticket")) + "}}");
+        Json(res, R"({"success":true,"message":"验证码已发送","data":{"dzswj_tgc":)" + JsonQuoted(ctx->Value("gs/ticket")) + "}}");
     });
 
     auto login = [ctx](const httplib::Request& req, httplib::Response& res) {
@@ -113,7 +107,7 @@ KSREMOTE_ROUTES(OnlineLogin) {
             return;
         }
         const std::string sso = R"({"nsrInfoList":)" + Taxpayers() + "}";
-        Json(res, R"({"success":true,"message":"登录成功","data":{"ssoLoginInfo":)" + JsonText(sso) + "}}");
+        Json(res, R"({"success":true,"message":"登录成功","data":{"ssoLoginInfo":)" + JsonQuoted(sso) + "}}");
     };
     routes.Http().Post("/login-web/login", login);
     routes.Http().Post(R"(/login-web/hop/(\d+))", login);

@@ -7,6 +7,7 @@
 //   GET /helpcenter               [WEBHOST] HelpCenterUrl (sub-application) = .../helpcenter
 //   GET /manage/activityNew.html  [WEBHOST] ActivityUrl and KestratoLumazUrl = .../manage/activityNew.html
 
+#include "RouteText.h"
 #include "ksremote/RemoteServer.h"
 
 namespace {
@@ -114,17 +115,12 @@ const char* const kActivityPage = R"HTML(<!DOCTYPE html>
 </div>
 </body></html>)HTML";
 
-std::string Replace(std::string s, const std::string& from, const std::string& to) {
-    for (std::size_t i = s.find(from); i != std::string::npos; i = s.find(from, i + to.size())) s.replace(i, from.size(), to);
-    return s;
-}
-
 }  // namespace
 
 KSREMOTE_ROUTES(WebPages) {
     routes.Http().Get("/service/entry", [](const httplib::Request& req, httplib::Response& res) {
         const std::string data = req.get_param_value("data");
-        std::string page = Replace(kServicePage, "__DATA_LEN__", std::to_string(data.size()));
+        std::string page = ksremote::ReplaceAll(kServicePage, "__DATA_LEN__", std::to_string(data.size()));
         res.set_content(page, "text/html; charset=utf-8");
     });
     routes.Http().Get("/mall", [](const httplib::Request&, httplib::Response& res) {

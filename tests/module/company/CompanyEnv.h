@@ -16,31 +16,20 @@
 #include <support/TestHost.h>
 #include <vcl/Forms.h>
 
+#include "../ServiceLibEnv.h"
 #include "frame/ServiceLib.h"
 
 namespace companytest {
 
-class CompanyEnv : public ::testing::Test {
+class CompanyEnv : public kstest::ServiceLibEnv {
 protected:
+    std::vector<std::string> Services() const override {
+        return {"svrlib://qnportal.kestra/KestraSysConfig.svr", "svrlib://qnportal.kestra/KestraUserConfig.svr",
+                "svrlib://qnportal.kestra/TaxAgencyAppContext.svr"};
+    }
     void SetUp() override {
-        namespace fs = std::filesystem;
-        backend::Reset();
-        backend::Close();
-        const std::string sub = host_.SubAppPath();
-        fs::create_directories(sub + "data");
-        for (const char* lib : {"libServiceLib.so", "libkestrabackend.so"}) {
-            std::error_code ec;
-            fs::create_hard_link(kstest::LibDir() + "/" + lib, sub + lib, ec);
-            if (ec) fs::copy_file(kstest::LibDir() + "/" + lib, sub + lib, fs::copy_options::overwrite_existing);
-        }
-        host_.App().WriteFile(std::string(kstest::TestHost::kSubAppFolder) + "ServiceLib.json",
-                              R"({"provider":"libkestrabackend.so","database":"data/Backend.db","services":[
-                                 {"url":"svrlib://qnportal.kestra/KestraSysConfig.svr"},
-                                 {"url":"svrlib://qnportal.kestra/KestraUserConfig.svr"},
-                                 {"url":"svrlib://qnportal.kestra/TaxAgencyAppContext.svr"}]})");
-        ASSERT_TRUE(frame::LoadServiceLib(sub + "libServiceLib.so"));
-        auto domains = frame::GetServiceFactory()->GetDomains();
-        domains->AddDomain("qnportal", host_.AppPath())->AddDomain("kestra", sub);
+        ServiceLibEnv::SetUp();
+        if (HasFatalFailure()) return;
         // The first call opens the database (seeding the demo companies).
         ASSERT_TRUE(frame::Restful()->Get(frame::KestraServiceUrl("taxCompanyInfo.svr"), {"type", "companylist"})->Succeeded());
         backend::SeedCompanies(Companies());
@@ -48,9 +37,7 @@ protected:
     }
     void TearDown() override {
         vcl::testing::ClearModalActions();
-        frame::UnloadServiceLib();
-        backend::Reset();
-        backend::Close();
+        ServiceLibEnv::TearDown();
     }
     // How many demo companies the test starts with.
     virtual int Companies() const { return 12; }
@@ -62,17 +49,11 @@ protected:
             if (type == "*" || c.Pair("type") == type) out.push_back(c);
         return out;
     }
-    std::vector<std::string> BoxTexts() const {
-        std::vector<std::string> out;
-        for (const auto& b : host_.MessageBoxes()) out.push_back(b.Text);
-        return out;
-    }
+    std::vector<std::string> BoxTexts() const { return Boxes(); }
     std::string SysSetting(const std::string& section, const std::string& key, const std::string& value) {
         frame::KestraSysConfig()->WriteString(section, key, value);
         return value;
     }
-
-    kstest::TestHost host_;
 };
 
 }  // namespace companytest

@@ -20,7 +20,7 @@
 #include <rtl/CodePage.h>
 #include <support/Loopback.h>
 
-#include "ServiceLibEnv.h"
+#include "../ServiceLibEnv.h"
 #include "web/OnlineLogin.h"
 
 namespace fs = std::filesystem;

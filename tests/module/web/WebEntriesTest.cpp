@@ -15,12 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <modulelib/HostState.h>
 #include <support/AppFolder.h>
+#include <ksremote/Certificates.h>
 #include <support/Loopback.h>
 #include <support/TestHost.h>
 #include <vcl/Forms.h>
@@ -36,7 +40,7 @@
 #include "web/WebEntries.h"
 #include "web/f_frmWebShow.h"
 #include "web/f_frmwebTirvoToLumaz.h"
-#include "ServiceLibEnv.h"
+#include "../ServiceLibEnv.h"
 
 namespace fs = std::filesystem;
 
@@ -66,6 +70,26 @@ extern "C" __attribute__((visibility("default"))) bool IncMultiProcWebBrowser(vo
 }
 
 namespace {
+
+// RSA/SHA-256 signature of data under a private key (PEM).
+std::string Sign(const std::string& privatePem, const std::string& data) {
+    BIO* bio = BIO_new_mem_buf(privatePem.data(), static_cast<int>(privatePem.size()));
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    std::size_t len = 0;
+    std::string sig;
+    if (key && ctx && EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, key) == 1 &&
+        EVP_DigestSign(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1) {
+        sig.resize(len);
+        EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &len,
+                       reinterpret_cast<const unsigned char*>(data.data()), data.size());
+        sig.resize(len);
+    }
+    EVP_MD_CTX_free(ctx);
+    EVP_PKEY_free(key);
+    return sig;
+}
 
 // What the exports of the same names run, with the host's buffers.
 bool LoginToCSPX(char** params, std::size_t capacity) {
@@ -280,10 +304,28 @@ TEST_F(WebEntries, PartnerPageWithoutItsComponentShowsOnlyTheMessage) {
     EXPECT_TRUE(Shown().empty());
 }
 
+TEST_F(WebEntries, PartnerPageNeedsTheCompanyAndTheBrowserProgram) {
+    host_.App().WriteFile("CefLib/libQNIBrowser2623.so", "component");  // the component is there
+    web::ToJDJR(nullptr, nullptr, "");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{web::kNoCompany});
+    ASSERT_TRUE(frame::PlatformCompanyManager()->SaveCompany(
+        std::string(R"({"nsrsbh":")") + kstest::TestHost::kCompanyTaxNo + R"(","qymc":"测试科技有限公司","userId":"u-1"})"));
+    web::ToJDJR(nullptr, nullptr, "");  // no browser program: nothing is shown
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Shown().empty());
+}
+
 TEST_F(WebEntries, ComponentInstallerRunsOnlyTheCheckedFile) {
     const std::string installer = "#!/bin/sh\nexit 0\n";
     kstest::LoopbackServer tls(&kstest::Certificates().Server);
+    const auto signer = ksremote::MakeRsaKeyPair();
     tls.Http().Get("/setup", [&](const httplib::Request&, httplib::Response& r) { r.set_content(installer, "application/octet-stream"); });
+    tls.Http().Get("/setup.sig", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_content(Sign(signer.PrivatePem, installer), "application/octet-stream");
+    });
+    tls.Http().Get("/other.sig", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_content(Sign(signer.PrivatePem, "another installer"), "application/octet-stream");
+    });
     ASSERT_TRUE(tls.Start(std::chrono::seconds(60)));
     host_.SetSysConfig("Security", "TrustedCAFile", kstest::Certificates().CaFile);
     kstest::LoopbackServer plain;
@@ -307,18 +349,22 @@ TEST_F(WebEntries, ComponentInstallerRunsOnlyTheCheckedFile) {
         const char* name;
         std::string url;
         std::string sha;
+        std::string sigUrl;
+        std::string key;
         bool ok;
     } cases[] = {
-        {"wrong digest: not run", tls.Url("/setup"), std::string(64, '0'), false},
-        {"no pin: not run", tls.Url("/setup"), "", false},
-        {"plain http: not fetched", plain.Url("/setup"), good, false},
-        {"pinned digest matches: run", tls.Url("/setup"), good, true},
+        {"wrong digest: not run", tls.Url("/setup"), std::string(64, '0'), "", "", false},
+        {"no pin: not run", tls.Url("/setup"), "", "", "", false},
+        {"plain http: not fetched", plain.Url("/setup"), good, "", "", false},
+        {"signature of other bytes: not run", tls.Url("/setup"), "", tls.Url("/other.sig"), signer.PublicBase64, false},
+        {"pinned digest matches: run", tls.Url("/setup"), good, "", "", true},
+        {"signature under the pinned key: run", tls.Url("/setup"), "", tls.Url("/setup.sig"), signer.PublicBase64, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ran.clear();
         std::string error;
-        EXPECT_EQ(web::InstallBrowserComponent(c.url, c.sha, "", "", error), c.ok) << error;
+        EXPECT_EQ(web::InstallBrowserComponent(c.url, c.sha, c.sigUrl, c.key, error), c.ok) << error;
         EXPECT_EQ(ran.size(), c.ok ? 1u : 0u);
         if (!ran.empty()) {
             EXPECT_EQ(ranContent, installer);

@@ -1,7 +1,8 @@
 #pragma once
 // A test host whose sub-application folder holds the built service library
 // and demo back end, loaded the way the module loads them (the product's
-// settings then come from the back end).
+// settings then come from the back end). Services() names the back end's
+// services the library is configured with.
 
 #include <filesystem>
 #include <string>
@@ -32,13 +33,15 @@ protected:
             fs::create_hard_link(LibDir() + "/" + lib, sub + lib, ec);
             if (ec) fs::copy_file(LibDir() + "/" + lib, sub + lib, fs::copy_options::overwrite_existing);
         }
+        std::string services;
+        for (const auto& url : Services()) services += std::string(services.empty() ? "" : ",") + R"({"url":")" + url + R"("})";
         host_.App().WriteFile(std::string(TestHost::kSubAppFolder) + "ServiceLib.json",
-                              R"({"provider":"libkestrabackend.so","database":"data/Backend.db","services":[
-                                 {"url":"svrlib://qnportal.kestra/KestraSysConfig.svr"}]})");
+                              R"({"provider":"libkestrabackend.so","database":"data/Backend.db","services":[)" + services + "]}");
         ASSERT_TRUE(frame::LoadServiceLib(sub + "libServiceLib.so"));
         auto domains = frame::GetServiceFactory()->GetDomains();
         domains->AddDomain("qnportal", host_.AppPath())->AddDomain("kestra", sub);
     }
+    virtual std::vector<std::string> Services() const { return {"svrlib://qnportal.kestra/KestraSysConfig.svr"}; }
     void TearDown() override {
         frame::UnloadServiceLib();
         backend::Reset();

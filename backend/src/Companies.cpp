@@ -102,12 +102,16 @@ const TCompany* Find(const std::string& taxNo) {
     return it == c.byTaxNo.end() ? nullptr : &c.rows[it->second];
 }
 
-std::string StateValue(const std::string& key, const std::string& def = "") {
+}  // namespace
+
+std::string StateValue(const std::string& key, const std::string& def) {
     return Db().Value("SELECT value FROM app_state WHERE key = ?", {key}, def);
 }
 void SetStateValue(const std::string& key, const std::string& value) {
     Db().Exec("INSERT OR REPLACE INTO app_state (key, value) VALUES (?, ?)", {key, value});
 }
+
+namespace {
 
 // ---- the real-name password cipher ------------------------------------------------------
 
@@ -144,6 +148,8 @@ std::string SecretKey() {
     return key;
 }
 
+}  // namespace
+
 std::string Encipher(const std::string& plain) {
     const std::string key = SecretKey();
     unsigned char iv[12], tag[16];
@@ -159,6 +165,8 @@ std::string Encipher(const std::string& plain) {
         throw std::runtime_error("加密失败");
     return "g1:" + Hex(iv, 12) + Hex(tag, 16) + Hex(reinterpret_cast<unsigned char*>(out.data()), len + fin);
 }
+
+namespace {
 
 // ---- JSON of companies --------------------------------------------------------------------
 
@@ -471,6 +479,8 @@ Reply DsInfo(const std::string& taxNo) {
 // ---- currentCompany.svr ------------------------------------------------------------------
 
 Reply CurrentCompany(const Call& c) {
+    // The home page asks for the current company to be told again; nothing changes here.
+    if (rtl::SameText(c.Type(), "update")) return Reply::Ok();
     const std::string sh = rtl::Trim(c.Pair("sh"));
     if (sh.empty()) return Reply::Fail("请选择要切换的企业。");
     const TCompany* t = Find(sh);
@@ -574,6 +584,11 @@ void ForgetCompanies() { Cache() = Copy{}; }
 int CountCompanies() { return static_cast<int>(Companies().rows.size()); }
 
 std::string CurrentCompanyTaxNo() { return StateValue("currentCompany"); }
+
+const std::vector<TCompany>& CompanyRows() { return Companies().rows; }
+const TCompany* FindCompany(const std::string& taxNo) { return Find(taxNo); }
+const std::string& LowerName(size_t row) { return Companies().lowName[row]; }
+const std::string& LowerTaxNo(size_t row) { return Companies().lowSh[row]; }
 
 bool HandleCompanies(const Call& call, Reply& reply) {
     const std::string& n = call.name;

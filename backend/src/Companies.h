@@ -40,6 +40,19 @@ void ForgetCompanies();
 int CountCompanies();
 std::string CurrentCompanyTaxNo();
 
+// The companies in the table's order (the in-memory copy), one by tax
+// number (case ignored; nullptr when none), and a lower-cased name and tax
+// number of a row for searching.
+const std::vector<TCompany>& CompanyRows();
+const TCompany* FindCompany(const std::string& taxNo);
+const std::string& LowerName(size_t row);
+const std::string& LowerTaxNo(size_t row);
+// A value of the back end's own state table.
+std::string StateValue(const std::string& key, const std::string& def = "");
+void SetStateValue(const std::string& key, const std::string& value);
+// A text enciphered with the back end's own key (hexadecimal, "g1:" first).
+std::string Encipher(const std::string& plain);
+
 // The company services; false when the call is not one of theirs.
 bool HandleCompanies(const Call& call, Reply& reply);
 

@@ -62,6 +62,7 @@ void Database::Open(const std::string& path, const std::string& key) {
          " phone TEXT, email TEXT)");
     if (fresh || Value("SELECT count(*) FROM agency", {}, "0") == "0") Seed();
     OpenCompanies(*this);
+    OpenDeclarations(*this);
     SeedLocalData(*this);
 }
 

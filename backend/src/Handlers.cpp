@@ -235,6 +235,7 @@ bool Handle(const Call& call, Reply& reply) {
     else if (rtl::SameText(call.name, "agencyInfo.svr")) reply = AgencyInfo(call);
     else if (HandleCompanies(call, reply)) {}
     else if (HandleLocalData(call, reply)) {}
+    else if (HandleDeclarations(call, reply)) {}
     else return false;
     return true;
 }

@@ -109,6 +109,11 @@ AppState& App();
 
 // The handler of a URL name; false when none.
 bool Handle(const Call& call, Reply& reply);
+// The declaration services (overview, period, feedback, approved
+// information); false when not one of them.
+bool HandleDeclarations(const Call& call, Reply& reply);
+// Creates the tables of the declaration services when missing.
+void OpenDeclarations(Database& db);
 // The local-data services (backup, restore, cloud); false when not one of them.
 bool HandleLocalData(const Call& call, Reply& reply);
 // Seeds the local-data tables and the companies' data files of a new database.

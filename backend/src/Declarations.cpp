@@ -268,7 +268,7 @@ Reply Overview(const Call& c) {
 }
 
 // The bureau answers some companies' queries only later: the same ones each time.
-bool BureauBusy(const TCompany& t, const std::string& what) { return Hash(t[kSh], what) % 23 == 0; }
+bool BureauBusy(const TCompany& t, const std::string& what, uint32_t oneIn = 23) { return Hash(t[kSh], what) % oneIn == 0; }
 
 // Asks the bureau for a company's states of a period: sent declarations get
 // their outcome.
@@ -277,7 +277,7 @@ Reply RefreshStates(const Call& c) {
     if (!ValidPeriod(c.Pair("sbssq"), period)) return Reply::Fail("所属期[" + c.Pair("sbssq") + "]不正确");
     const TCompany* t = FindCompany(c.Pair("qylist"));
     if (!t) return Reply::Fail("企业[" + rtl::Trim(c.Pair("qylist")) + "]不在您代理的企业列表中");
-    if (BureauBusy(*t, "refresh")) return Reply::Fail("电子税务局繁忙，请稍后再试。");
+    if (BureauBusy(*t, "refresh", 11)) return Reply::Fail("电子税务局繁忙，请稍后再试。");
     const std::string p = PeriodText(period);
     const auto st = States(*t, period, StoredStates(p));
     Db().Exec("BEGIN");

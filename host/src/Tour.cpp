@@ -167,11 +167,9 @@ TourResult Tour::Run() {
     const bool shown = module_.ShowFrmView(frame_.Handle(), nullptr);
     FlushEvents();
     vcl::TForm* home = NewPage(0);
+    int number = 2;
     if (shown && home) {
-        const std::string png = Grab("01-home-page");
-        Add("home page", !png.empty(),
-            "ShowFrmView returned true, docked \"" + home->Caption() + "\"" + (png.empty() ? ", no screenshot" : ""),
-            png);
+        HomeSteps(*home, number);
     } else {
         Add("home page", false,
             std::string("ShowFrmView returned ") + (shown ? "true" : "false") + (home ? "" : ", no page docked") +
@@ -179,7 +177,6 @@ TourResult Tour::Run() {
     }
 
     // the functions of the host's navigation, as the menu offers them
-    int number = 2;
     std::string firstShown;
     for (const auto& f : navigation) {
         if (f.FuncCode == kHomeFuncCode) continue;

@@ -83,6 +83,9 @@ private:
     // The web pages from the demo remote server: the service page, the web
     // dialog, a channel page and the edition-switch page.
     void WebSteps(int& number);
+    // The home page filled from the back end, a period change, a search and
+    // the state update; returns whether it was filled.
+    bool HomeSteps(vcl::TForm& home, int& number);
     // The company list's search and the change-company dialog's switch.
     void CompanySteps(int& number);
     // The form docked since the page count was `before`, or none.

@@ -25,7 +25,7 @@ class CompanyEnv : public kstest::ServiceLibEnv {
 protected:
     std::vector<std::string> Services() const override {
         return {"svrlib://qnportal.kestra/KestraSysConfig.svr", "svrlib://qnportal.kestra/KestraUserConfig.svr",
-                "svrlib://qnportal.kestra/TaxAgencyAppContext.svr"};
+                "svrlib://qnportal.kestra/TaxAgencyAppContext.svr", "svrlib://qnportal.kestra/KestraAppManager.svr"};
     }
     void SetUp() override {
         ServiceLibEnv::SetUp();

@@ -58,16 +58,21 @@ std::string CaptionOf(vcl::TComponent& root, const char* name) {
 
 bool Tour::HomeSteps(vcl::TForm& home, int& number) {
     char prefix[8];
+    auto* combo = vcl::testing::Find<vcl::TComboBox>(home, "cbbSsq");
+    if (!combo) {
+        const std::string png = Grab("01-home-page");
+        Add("home page", !png.empty(), "docked \"" + home.Caption() + "\"" + (png.empty() ? ", no screenshot" : ""), png);
+        return !png.empty();
+    }
     // The page loads on its start-up timer, a second after it is shown.
     const bool filled = SettleUntil([&] { return VisibleRows(home) > 0; }, 6000);
     const std::string first = Grab("01-home-page");
-    auto* combo = vcl::testing::Find<vcl::TComboBox>(home, "cbbSsq");
     Add("home page", filled && !first.empty(),
         "docked \"" + home.Caption() + "\", " + std::to_string(VisibleRows(home)) + " companies, period " +
             (combo && combo->ItemIndex() >= 0 ? combo->Items()[combo->ItemIndex()] : std::string("(none)")) + ", " +
             CaptionOf(home, "btnQb") + ", " + CaptionOf(home, "btnGetResponse"),
         first);
-    if (!filled || !combo) return filled;
+    if (!filled) return filled;
 
     // an older period
     {

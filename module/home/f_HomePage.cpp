@@ -117,7 +117,6 @@ std::string S(servicelib::ISuperObject* o, const char* key) { return o ? o->S(ke
 
 Tfrm_HomePage::Tfrm_HomePage(vcl::TComponent* AOwner) : controls::Tf_frmKSBase(AOwner) {
     SetName("frm_HomePage");
-    SetCaption("首页");
     SetBounds(Left(), Top(), 979, 563);
     SetColor(kBodyColor);
 

@@ -6,9 +6,9 @@
 //                                                  {"success":true,"data":{"ssoLoginInfo":"{\"nsrInfoList\":[...]}"}}
 // Setting: [WEBHOST] Login_RealName_GSUrl = the server's base address.
 //
-// The RSA key pair is made when the server starts (values "gs/privateKey"
+// The RSA key pair is made when it is first needed (values "gs/privateKey"
 // and "gs/publicKey"; a test may put another pair in their place, as a site
-// that changed its key). Demo data, values a test may set:
+// that changed its key): making it takes longer than the rest of a start. Demo data, values a test may set:
 //   gs/user, gs/password   the account (default "demo-agent", "Demo<&Pass1")
 //   gs/smsCode             the code the site "sends" (default "246810")
 //   gs/ticket              the ticket it hands out
@@ -22,6 +22,7 @@
 #include "ksremote/Certificates.h"
 #include "ksremote/RemoteServer.h"
 
+#include <mutex>
 #include <string>
 
 namespace {
@@ -48,9 +49,22 @@ std::string Taxpayers() {
            "," + one("91620100DEMO0003GS", "620100DEMO0003", "10016201000000000003", longName, "赵明", "13909310003", 3) + "]";
 }
 
+// The site's key pair, made with the first request that needs it: "gs/privateKey"
+// or "gs/publicKey" (a pair set by a test stays).
+std::string SiteKey(ksremote::RemoteServer& routes, const char* which) {
+    static std::mutex making;
+    std::lock_guard<std::mutex> lock(making);
+    if (routes.Value("gs/privateKey").empty()) {
+        const ksremote::RsaKeyPair pair = ksremote::MakeRsaKeyPair();
+        routes.SetValue("gs/privateKey", pair.PrivatePem);
+        routes.SetValue("gs/publicKey", pair.PublicBase64);
+    }
+    return routes.Value(which);
+}
+
 std::string Decrypt(ksremote::RemoteServer& routes, const std::string& base64) {
     std::string plain;
-    ksremote::RsaDecryptPkcs1(routes.Value("gs/privateKey"), base64, plain);
+    ksremote::RsaDecryptPkcs1(SiteKey(routes, "gs/privateKey"), base64, plain);
     return plain;
 }
 
@@ -64,14 +78,11 @@ void Json(httplib::Response& res, const std::string& body) { res.set_content(bod
 }  // namespace
 
 KSREMOTE_ROUTES(OnlineLogin) {
-    const ksremote::RsaKeyPair pair = ksremote::MakeRsaKeyPair();
-    routes.SetValue("gs/privateKey", pair.PrivatePem);
-    routes.SetValue("gs/publicKey", pair.PublicBase64);
     if (routes.Value("gs/ticket").empty()) routes.SetValue("gs/ticket", "TGC-5f2a9c7e1d");
     ksremote::RemoteServer* ctx = &routes.Server();  // the context lives only while installing
 
     routes.Http().Get("/login-web/base/getRsaPublicKey.do", [ctx](const httplib::Request&, httplib::Response& res) {
-        const std::string data = R"({"pk":)" + JsonQuoted(ctx->Value("gs/publicKey")) + "}";
+        const std::string data = R"({"pk":)" + JsonQuoted(SiteKey(*ctx, "gs/publicKey")) + "}";
         Json(res, R"({"success":true,"message":"","data":)" + (ctx->Value("gs/pkAsText") == "1" ? JsonQuoted(data) : data) + "}");
     });
 

@@ -5,6 +5,8 @@
 //   company dialog   the page's memo titles dialog, where the settings offer
 //                    it the batch real-name dialog, and the real-name states
 //                    are shown
+//   company batch    the batch dialog adds the companies of a small
+//                    filled template; the list shows them after it
 //   company switch   the ChangeCompany entry point shows the change-company
 //                    dialog; its first company is picked with OK and the
 //                    host's current company becomes that one
@@ -25,10 +27,13 @@
 #include <QItemSelectionModel>
 #include <QPixmap>
 
+#include <ctime>
+
 #include <modulelib/ModuleLib.h>
 #include <vcl/Forms.h>
 #include <vcl/Menus.h>
 #include <vcl/Testing.h>
+#include <xls/Workbook.h>
 
 namespace kshost {
 
@@ -146,6 +151,60 @@ void Tour::CompanySteps(int& number) {
                 dialogs.push_back({"company dialog btnIsRealName", !title.empty() && written,
                                    title.empty() ? "no dialog shown" : "dialog \"" + title + "\"" + (written ? "" : ", no screenshot"),
                                    written ? file : std::string()});
+            }
+            // The batch addition from a small filled template: the dialog, then the list after it.
+            if (auto* batch = vcl::testing::Find<vcl::TMenuItem>(*form, "BtnBatchAdd")) {
+                const std::size_t boxesBefore = boxes_.size();
+                const int rowsBefore = all;  // the list shows every company again after the batch
+                const std::string templ = (fs::path(out_) / "batch-template.xlsx").string();
+                const long long stamp = static_cast<long long>(std::time(nullptr)) % 10000000000LL;
+                xls::TSheetWriter sheet;
+                // E and F are read only where the real-name functions are on.
+                const char* headers[] = {"企业税号", "企业名称", "企业类型", "通行密码", "电子税务局实名制账号", "电子税务局密码"};
+                for (int c = 0; c < 6; ++c) sheet.SetText(1, c, headers[c]);
+                const char* names[] = {"南宁市青秀区示范商贸有限公司", "柳州市示范机械有限公司", "桂林市示范旅游服务部"};
+                const char* kinds[] = {"一般纳税人", "小规模纳税人", ""};
+                for (int r = 0; r < 3; ++r) {
+                    char tax[24];
+                    std::snprintf(tax, sizeof tax, "914501%010lld%d", stamp, r + 1);
+                    sheet.SetText(r + 2, 0, tax);
+                    sheet.SetText(r + 2, 1, names[r]);
+                    sheet.SetText(r + 2, 2, kinds[r]);
+                    sheet.SetText(r + 2, 3, "12345678");
+                }
+                std::string error, caption, dialogPng;
+                xls::WriteXlsx(templ, {sheet}, error);
+                std::snprintf(prefix, sizeof prefix, "%02d-", number++);
+                const std::string dialogFile = (fs::path(out_) / (std::string(prefix) + "company-batch.png")).string();
+                vcl::testing::ClearModalActions();
+                vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
+                    caption = f.Caption();
+                    Settle(150);
+                    auto* edit = vcl::testing::Find<vcl::TWinControl>(f, "edtImportFile");
+                    auto* next = vcl::testing::Find<vcl::TControl>(f, "btnNext");
+                    if (!edit || !next) return;
+                    vcl::testing::TypeText(*edit, templ);
+                    FlushEvents();
+                    QPixmap shot = f.Widget()->grab();
+                    if (!shot.isNull() && shot.save(QString::fromStdString(dialogFile), "PNG")) dialogPng = dialogFile;
+                    vcl::testing::Click(*next);
+                });
+                batch->Click();
+                FlushEvents();
+                vcl::testing::ClearModalActions();
+                GuardModals(frame_);
+                Settle(300);
+                const int rowsAfter = RowsIn(*form);
+                std::snprintf(prefix, sizeof prefix, "%02d-", number++);
+                const std::string resultPng = Grab(std::string(prefix) + "company-batch-result");
+                const std::string summary = LastBox(boxesBefore);
+                dialogs.push_back({"company batch dialog", !caption.empty() && !dialogPng.empty(),
+                                   caption.empty() ? "no dialog shown" : "dialog \"" + caption + "\" on " + templ,
+                                   dialogPng});
+                dialogs.push_back({"company batch result", rowsAfter == rowsBefore + 3 && !resultPng.empty(),
+                                   "\"" + summary + "\", the list has " + std::to_string(rowsBefore) + " then " +
+                                       std::to_string(rowsAfter) + " companies",
+                                   resultPng});
             }
             frame_.ClosePage(frame_.IndexOfForm(form));
             FlushEvents();

@@ -49,8 +49,6 @@ vcl::TModalResult ShowCompanyAddDialog(const std::string&) {
     return NotAvailable("ShowCompanyAddDialog", "添加被代理企业窗口");
 }
 
-vcl::TModalResult ShowCompanyBatchDialog() { return NotAvailable("ShowCompanyBatchDialog", "批量新增企业窗口"); }
-
 vcl::TModalResult ShowCompanyEditDialog(const std::string&, const std::string&, const std::string&) {
     return NotAvailable("ShowCompanyEditDialog", "企业设置窗口");
 }

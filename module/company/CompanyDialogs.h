@@ -6,8 +6,7 @@
 //
 // Not part of this build yet (each logs that it is not available, shows
 // nothing and answers "cancelled"): ShowCompanyAddDialog,
-// ShowCompanyBatchDialog, ShowCompanyEditDialog, ShowSubscribeDialog,
-// ShowRealNameRegisterPage.
+// ShowCompanyEditDialog, ShowSubscribeDialog, ShowRealNameRegisterPage.
 
 #include <exception>
 #include <string>
@@ -71,7 +70,7 @@ inline constexpr vcl::TModalResult kSwitchAddDialog = 99;
 
 // TfrmCompanyAdd: one company, the tax-number edit starting with presetTaxNo.
 vcl::TModalResult ShowCompanyAddDialog(const std::string& presetTaxNo);
-// TfrmCompanyBatch: many companies at once.
+// TfrmCompanyBatch: many companies at once (f_frmCompanyBatch.cpp).
 vcl::TModalResult ShowCompanyBatchDialog();
 // TfrmCompanyEdit over the company's base data and its tax-bureau and
 // local-tax data (JSON texts; "" when not read).

@@ -1,0 +1,566 @@
+#include "company/f_frmCompanyBatch.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <modulelib/ModuleLib.h>
+#include <rtl/SysUtils.h>
+#include <win/Paths.h>
+
+#include "company/CompanyDialogs.h"
+#include "controls/f_ProgressBar.h"
+#include "frame/DBCompany.h"
+#include "frame/DebugLog.h"
+#include "frame/GlobalSettings.h"
+#include "frame/ServiceLib.h"
+#include "frame/f_AutoImport.h"
+#include "frame/f_KestraDataSync.h"
+
+namespace fs = std::filesystem;
+
+namespace company {
+
+namespace {
+
+vcl::TLabel* Label(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name, const std::string& caption, int x,
+                   int y, int w) {
+    auto* l = NewControl<vcl::TLabel>(owner, parent, name, x, y, w, 20);
+    l->SetCaption(caption);
+    return l;
+}
+
+vcl::TLabel* Link(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name, const char* caption, int x, int y) {
+    vcl::TLabel* l = Label(owner, parent, name, caption, x, y, 60);
+    l->Font().SetColor(static_cast<vcl::TColor>(0xCC6600));
+    l->Font().SetStyle(vcl::fsUnderline);
+    l->SetCursor(vcl::crHandPoint);
+    return l;
+}
+
+xphollin::TXPHolinEditEx* Edit(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name, int x, int y, int w) {
+    auto* e = NewControl<xphollin::TXPHolinEditEx>(owner, parent, name, x, y, w, 26);
+    return e;
+}
+
+const char kColumns[] =
+    R"({"fields":[{"name":"sh","display":"税号","width":140,"CompareStyle":"vssText","alignment":"taLeftJustify"},)"
+    R"({"name":"qymc","display":"企业名称","width":180,"CompareStyle":"vssText","alignment":"taLeftJustify"},)"
+    R"({"name":"ywxt","display":"业务子系统","width":100,"visible":"false"},)"
+    R"({"name":"txmm","display":"通行密码","width":100,"visible":"false"},)"
+    R"({"name":"baseinfo","display":"企业基本信息","width":100,"visible":"false"},)"
+    R"({"name":"gsinfo","display":"企业国税信息","width":100,"visible":"false"},)"
+    R"({"name":"result","display":"导入结果","width":250}]})";
+
+// Ends the progress window's modal loop however its work ends.
+struct TEndProgress {
+    controls::TfrmProgressBar* bar;
+    ~TEndProgress() {
+        if (bar->ModalResult() == vcl::mrNone) bar->SetModalResult(vcl::mrOk);
+    }
+};
+
+// Runs work inside a modal progress window titled "批量添加企业".
+template <class F>
+void RunInProgress(vcl::TComponent* owner, int max, F&& work) {
+    vcl::Owned<controls::TfrmProgressBar> bar(
+        controls::Tfrm_CustomDlgNew::Create<controls::TfrmProgressBar>(owner, "批量添加企业", max));
+    controls::TfrmProgressBar* b = bar.get();
+    bar->OnStart = [b, &work](vcl::TObject*) {
+        TEndProgress end{b};
+        work([b](int position, const std::string& text) {
+            b->SetPosition(position, text.empty() ? b->lblTitle->Caption() : text);
+        });
+    };
+    bar->ShowModal();
+}
+
+}  // namespace
+
+TfrmCompanyBatch::TfrmCompanyBatch(vcl::TComponent* AOwner, std::unique_ptr<IBatchOps> ops)
+    : controls::Tfrm_CustomDlgNew(AOwner), FOps(ops ? std::move(ops) : NewServiceBatchOps()) {
+    SetName("frmCompanyBatch");
+    SetCaption("批量新增企业");
+    SetBounds(0, 0, 640, 440);
+    vcl::TWinControl* c = pnl_client;
+
+    pnlSearchTitle = NewControl<vcl::TPanel>(this, c, "pnlSearchTitle", 0, 0, 640, 40);
+    pnlSearchTitle->SetAlign(vcl::TAlign::alTop);
+    pnlSearchTitle->SetBevelOuter(vcl::TBevelCut::bvNone);
+    Label(this, pnlSearchTitle, "lblSH", "税号：", 16, 10, 44);
+    edtSH = Edit(this, pnlSearchTitle, "edtSH", 60, 6, 170);
+    Label(this, pnlSearchTitle, "lblQYMC", "企业名称：", 244, 10, 70);
+    edtQYMC = Edit(this, pnlSearchTitle, "edtQYMC", 314, 6, 190);
+    BtnSearch = NewButton(this, pnlSearchTitle, "BtnSearch", " 查询", 516, 6, 80, 26);
+    BtnSearch->OnClick = [this](vcl::TObject* s) { BtnSearchClick(s); };
+    pnlSearchTitle->SetVisible(false);
+
+    pnlExcel = NewClientPanel(this, c, "pnlExcel");
+    Label(this, pnlExcel, "lblSteps", "批量新增企业步骤：", 24, 16, 300);
+    Label(this, pnlExcel, "lblStep1", "第一步，", 24, 44, 56);
+    XPHollinLabel3 = Link(this, pnlExcel, "XPHollinLabel3", "下载模板", 80, 44);
+    Label(this, pnlExcel, "lblStep1b", "文件。", 140, 44, 60);
+    lblStep2 = Label(this, pnlExcel, "lblStep2", "第二步，按模板文件填写企业税号，企业名称和通用密码。", 24, 72, 560);
+    Label(this, pnlExcel, "lblStep3", "第三步，选择模板文件。", 24, 100, 300);
+    Label(this, pnlExcel, "lblStep4", "第四步，点击下一步执行导入操作。", 24, 128, 300);
+    edtImportFile = Edit(this, pnlExcel, "edtImportFile", 24, 168, 420);
+    lblChooseExcel = Link(this, pnlExcel, "lblChooseExcel", "选择文件", 456, 172);
+    XPHollinLabel1 = Link(this, pnlExcel, "XPHollinLabel1", "下载模板", 520, 172);
+    Label8 = Label(this, pnlExcel, "Label8", "如在迁移中遇到问题，请", 24, 300, 160);
+    Label9 = Link(this, pnlExcel, "Label9", "加入服务群", 184, 300);
+    Label10 = Label(this, pnlExcel, "Label10", "联系客服。", 254, 300, 100);
+    for (vcl::TLabel* l : {Label8, Label9, Label10}) l->SetVisible(false);
+    XPHollinLabel1->OnClick = [this](vcl::TObject* s) { DownloadTemplateClick(s); };
+    XPHollinLabel3->OnClick = [this](vcl::TObject* s) { DownloadTemplateClick(s); };
+    lblChooseExcel->OnClick = [this](vcl::TObject* s) { lblChooseExcelClick(s); };
+
+    pnlLists = NewClientPanel(this, c, "pnlLists");
+    pnlLists->SetVisible(false);
+
+    btnQhdhzc = NewButton(this, pnl_bottom, "btnQhdhzc", "切换成单户新增", 16, 11, 120, 28);
+    btnQhdhzc->OnClick = [this](vcl::TObject*) { SetModalResult(kSwitchAddDialog); };
+    btnSave = NewButton(this, pnl_bottom, "btnSave", "保存", 312, 11, 96, 28);
+    btnSave->OnClick = [this](vcl::TObject* s) { btnSaveClick(s); };
+    btnSave->SetVisible(false);
+    btnNext = NewButton(this, pnl_bottom, "btnNext", "下一步 >", 420, 11, 96, 28);
+    btnNext->OnClick = [this](vcl::TObject* s) { btnNextClick(s); };
+    btnCancel = NewButton(this, pnl_bottom, "btnCancel", "取消", 528, 11, 96, 28);
+    btnCancel->OnClick = [this](vcl::TObject*) { SetModalResult(vcl::mrCancel); };
+
+    OpenDialog1 = new vcl::TOpenDialog(this);
+    OpenDialog1->SetName("OpenDialog1");
+    OpenDialog1->Filter = "Excel|*.xls;*.xlsx";
+    OpenDialog1->DefaultExt = "*.xls";
+    SaveDialog1 = new vcl::TSaveDialog(this);
+    SaveDialog1->SetName("SaveDialog1");
+    SaveDialog1->Filter = "Excel|*.xls;*.xlsx";
+    SaveDialog1->DefaultExt = "xlsx";
+    SaveDialog1->Options |= vcl::ofOverwritePrompt;
+    tmr = new vcl::TTimer(this);
+    tmr->SetName("tmr");
+    tmr->SetEnabled(false);
+    tmr->SetInterval(100);
+    tmr->OnTimer = [this](vcl::TObject* s) { tmrTimer(s); };
+}
+
+void TfrmCompanyBatch::FormCreate(vcl::TObject* Sender) {
+    controls::Tfrm_CustomDlgNew::FormCreate(Sender);
+    SetTitle("批量新增企业");
+    const std::string sub = frame::ReadSysConfig("individuation", "SBSubappCode", "56");
+    FOptions.RealNameGS = frame::ReadSysConfig("individuation", "RealName_GS", "0") == "1";
+    FOptions.RealName = sub == "67" || FOptions.RealNameGS;
+    FOptions.DefaultPassPassword = frame::ReadSysConfig("individuation", "txmm", "");
+    FPortableName = frame::ReadSysConfig("individuation", "vusk_name", "reZo");
+    if (!FOptions.DefaultPassPassword.empty())
+        lblStep2->SetCaption("第二步，按模板文件填写企业税号，企业名称等信息。");
+    grid = new controls::TVSTGridViewer(this, pnlLists);
+    grid->SetStyle(4);
+    grid->SetShowFooter(false);
+    grid->SetSortEnabled(true);
+    grid->SetShowCheckBox(true);
+    grid->SetCheckColumn(0);
+    grid->InitColumnsByJson(kColumns);
+    grid->GridAdjustScrollBars();
+}
+
+void TfrmCompanyBatch::FormShow(vcl::TObject* Sender) {
+    controls::Tfrm_CustomDlgNew::FormShow(Sender);
+    tmr->SetEnabled(true);
+}
+
+void TfrmCompanyBatch::ShowListPage(bool lists) {
+    pnlExcel->SetVisible(!lists);
+    pnlLists->SetVisible(lists);
+}
+
+void TfrmCompanyBatch::lblChooseExcelClick(vcl::TObject*) {
+    if (OpenDialog1->Execute()) edtImportFile->SetText(OpenDialog1->FileName);
+}
+
+void TfrmCompanyBatch::DownloadTemplateClick(vcl::TObject*) {
+    RunHandler("TfrmCompanyBatch.DownloadTemplateClick", [&] {
+        const std::string templ = win::ResolvePath(modulelib::GetAppPath(), "configs/批量添加企业模板.xlsx");
+        if (!win::FileExists(templ)) {
+            frame::UIService()->WarnBox("模板文件丢失。");
+            return;
+        }
+        SaveDialog1->FileName = "批量导入企业模板";
+        if (!SaveDialog1->Execute()) return;
+        std::error_code ec;
+        fs::copy_file(templ, SaveDialog1->FileName, fs::copy_options::overwrite_existing, ec);
+        frame::UIService()->InfoBox(ec ? "导出模板文件失败，请重试。" : "导出模板文件成功。");
+    });
+}
+
+void TfrmCompanyBatch::btnNextClick(vcl::TObject*) {
+    btnNext->SetEnabled(false);
+    BtnSearch->SetEnabled(false);
+    struct TEnable {
+        TfrmCompanyBatch* f;
+        ~TEnable() {
+            f->btnNext->SetEnabled(true);
+            f->BtnSearch->SetEnabled(true);
+        }
+    } enable{this};
+    RunHandler("TfrmCompanyBatch.btnNextClick", [&] {
+        if (FBatchMode == 1) return StartBatchAdd();
+        if (FBatchMode == 2) return SetModalResult(vcl::mrCancel);
+        const std::string file = rtl::Trim(edtImportFile->Text());
+        if (file.empty()) return frame::UIService()->WarnBox("请选择Excel文件。");
+        if (!win::FileExists(file)) return frame::UIService()->WarnBox("选择的文件不存在。");
+        ImportFromExcel(file);
+    });
+}
+
+void TfrmCompanyBatch::ImportFromExcel(const std::string& file) {
+    std::vector<TTemplateRow> rows;
+    std::string error;
+    if (!ReadTemplate(file, FOptions, rows, error)) {
+        frame::UIService()->WarnBox(error);
+        return;
+    }
+    btnQhdhzc->SetVisible(false);
+    RunHandler("TfrmCompanyBatch.ImportFromExcel", [&] {
+        TTemplateRun run;
+        RunInProgress(this, static_cast<int>(rows.size()) * 10,
+                      [&](const TBatchProgress& progress) { RunTemplateRows(rows, FOptions, *FOps, run, progress); });
+        std::string details;
+        for (const auto& m : run.Messages) details += m + "\r\n";
+        const TBatchSummary summary =
+            TemplateSummary(run.Succeeded, static_cast<int>(run.Failed.size()), run.CheckFailures);
+        if (!summary.Question) {
+            frame::UIService()->InfoDialog(summary.Text, details);
+        } else if (frame::UIService()->ConfirmDialogA(summary.Text, details)) {
+            SaveDialog1->FileName = "新增企业失败信息";
+            if (SaveDialog1->Execute()) {
+                std::string file = SaveDialog1->FileName;
+                if (rtl::SameText(win::ExtractFileExt(file), ".xls")) file = win::ChangeFileExt(file, ".xlsx");
+                std::string writeError;
+                bool written = false;
+                {
+                    TWaitText wait("正在导出失败企业信息，请稍候...");
+                    written = xls::WriteXlsx(file, {FailureSheet(run.Failed, FOptions)}, writeError);
+                }
+                if (!written) {
+                    frame::ErrorLog("[TfrmCompanyBatch.ImportFromExcel]" + writeError);
+                    frame::UIService()->ErrorBox("导出失败企业信息失败：" + writeError);
+                }
+            }
+        }
+    });
+    SetModalResult(vcl::mrOk);
+}
+
+bool TfrmCompanyBatch::SetSource(const std::string& kind, const std::string& folder) {
+    if (kind == "2") {
+        pnlSearchTitle->SetVisible(false);
+        ShowListPage(false);
+        btnNext->SetCaption("下一步 >");
+        return true;
+    }
+    pnlSearchTitle->SetVisible(true);
+    ShowListPage(true);
+    btnNext->SetCaption("确定");
+    btnQhdhzc->SetVisible(false);
+    if (kind == "1") {
+        SetTitle("从本地电脑导入数据");
+        return LoadFolderCompanies(folder);
+    }
+    SetTitle(rtl::Format("从%s导入数据", {FPortableName}));
+    return DetectPortable(true);
+}
+
+bool TfrmCompanyBatch::DetectPortable(bool all) {
+    std::string found;
+    {
+        TWaitText wait("正在检测企业...");
+        found = frame::FindPortableFolders(all);
+    }
+    if (found.empty()) {
+        frame::UIService()->WarnBox(rtl::Format("没有找到%s中对应的数据目录。", {FPortableName}));
+        return false;
+    }
+    std::vector<TLocalRow> rows;
+    size_t start = 0;
+    while (start <= found.size()) {
+        const size_t end = std::min(found.find(';', start), found.size());
+        const std::string folder = found.substr(start, end - start);
+        start = end + 1;
+        if (folder.empty()) continue;
+        frame::TDBCompanyList list;
+        std::string error;
+        if (!frame::GetCompanyFromDB(folder, modulelib::GetAppPath() + "AppModules/", list, error)) continue;
+        for (const auto& r : list) {
+            TLocalRow row{r->QYSBH, r->QYMC, r->ZCXLH, "", "", folder, "", ""};
+            frame::CompanyBaseInfoToJson(r->BaseInfo, row.BaseInfo);
+            frame::CompanyGsInfoToJson(r->GsInfo, row.GsInfo);
+            frame::GetQYIDFromJson(row.BaseInfo, row.OldQyid);
+            rows.push_back(std::move(row));
+        }
+    }
+    if (rows.empty()) {
+        frame::UIService()->WarnBox("没有找到企业信息，请确认。");
+        return false;
+    }
+    return LoadRows(std::move(rows));
+}
+
+bool TfrmCompanyBatch::LoadFolderCompanies(const std::string& folder) {
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec)) {
+        frame::UIService()->WarnBox("文件夹不存在。");
+        return false;
+    }
+    frame::LogInfo("凌岳宝目录：" + folder, "TfrmCompanyBatch.LoadFolderCompanies");
+    frame::TDBCompanyList list;
+    std::string error = "当前文件夹无法获取企业信息。";
+    if (!frame::GetCompanyFromDB(folder, modulelib::GetAppPath() + "AppModules/", list, error)) {
+        frame::UIService()->WarnBox(error.empty() ? "没有找到企业信息，请确认。" : error);
+        return false;
+    }
+    if (list.empty()) {
+        frame::UIService()->WarnBox("没有找到可添加的企业。");
+        return false;
+    }
+    std::vector<TLocalRow> rows;
+    for (const auto& r : list) {
+        TLocalRow row{r->QYSBH, r->QYMC, r->ZCXLH, "", "", folder, "", ""};
+        frame::CompanyBaseInfoToJson(r->BaseInfo, row.BaseInfo);
+        frame::CompanyGsInfoToJson(r->GsInfo, row.GsInfo);
+        frame::GetQYIDFromJson(row.BaseInfo, row.OldQyid);
+        rows.push_back(std::move(row));
+    }
+    return LoadRows(std::move(rows));
+}
+
+rtl::ComPtr<servicelib::ISuperArray> TfrmCompanyBatch::RowsArray(const std::vector<TLocalRow>& rows) const {
+    auto details = frame::SA();
+    for (const auto& r : rows) {
+        auto item = frame::SO();
+        item->SetS("sh", r.TaxNo);
+        item->SetS("qymc", r.Name);
+        item->SetS("ywxt", "");
+        item->SetS("txmm", FOptions.DefaultPassPassword.empty() ? r.PassPassword : FOptions.DefaultPassPassword);
+        item->SetS("baseinfo", r.BaseInfo);
+        item->SetS("gsinfo", r.GsInfo);
+        item->SetS("result", r.Result);
+        item->SetS("vuskpath", r.Folder);
+        details->Add(item.get());
+    }
+    return details;
+}
+
+bool TfrmCompanyBatch::LoadRows(std::vector<TLocalRow> rows) {
+    FBatchMode = 1;
+    FAllRows = std::move(rows);
+    grid->LoadDataByJson(RowsArray(FAllRows).get());
+    MarkNewCompanies();
+    ShowListPage(true);
+    return true;
+}
+
+void TfrmCompanyBatch::MarkNewCompanies() {
+    auto r = frame::Restful()->Get(frame::KestraServiceUrl("taxCompanyInfo.svr"), {"type", "companylist"});
+    if (!r->Succeeded()) {
+        frame::UIService()->WarnBox("获取企业列表失败.");
+        return;
+    }
+    FAccountTaxNos.clear();
+    auto details = r->Data() ? r->Data()->A("details") : nullptr;
+    for (int i = 0; details && i < details->Length(); ++i) {
+        auto o = details->O(i);
+        FAccountTaxNos.push_back(o ? o->S("sh") : details->S(i));
+    }
+    for (const auto& row : grid->Rows()) {
+        const std::string sh = grid->RowValue(row, "sh");
+        grid->SetCheckState(row, std::find(FAccountTaxNos.begin(), FAccountTaxNos.end(), sh) == FAccountTaxNos.end());
+    }
+}
+
+void TfrmCompanyBatch::BtnSearchClick(vcl::TObject*) {
+    RunHandler("TfrmCompanyBatch.BtnSearchClick", [&] {
+        btnSave->SetVisible(false);
+        grid->SetShowCheckBox(true);
+        const std::string sh = rtl::Trim(edtSH->Text()), name = rtl::Trim(edtQYMC->Text());
+        std::vector<TLocalRow> shown;
+        for (const auto& r : FAllRows)
+            if ((sh.empty() || r.TaxNo.find(sh) != std::string::npos) &&
+                (name.empty() || r.Name.find(name) != std::string::npos))
+                shown.push_back(r);
+        grid->LoadDataByJson(RowsArray(shown).get());
+        MarkNewCompanies();
+    });
+}
+
+void TfrmCompanyBatch::StartBatchAdd() {
+    std::vector<TLocalRow> rows;
+    for (const auto& row : grid->CheckedRows()) {
+        const std::string sh = grid->RowValue(row, "sh");
+        for (const auto& r : FAllRows)
+            if (r.TaxNo == sh) rows.push_back(r);
+    }
+    if (rows.empty()) {
+        frame::UIService()->InfoBox("请至少选择一个企业进行导入。");
+        return;
+    }
+    pnlLists->SetEnabled(false);
+    struct TEnableGrid {
+        vcl::TPanel* p;
+        ~TEnableGrid() { p->SetEnabled(true); }
+    } enable{pnlLists};
+    int cameIn = 0;
+    RunInProgress(this, static_cast<int>(rows.size()) * 10, [&](const TBatchProgress& progress) {
+        cameIn = RunLocalRows(
+            rows, FOptions, FRestoreMode,
+            [this](const std::string& t) {
+                return std::find(FAccountTaxNos.begin(), FAccountTaxNos.end(), t) != FAccountTaxNos.end();
+            },
+            *FOps, progress, [] { return static_cast<int64_t>(win::GetTickCount64()); });
+    });
+    // Only an automatic import that brought companies in counts as done.
+    if (FAutoImport) frame::SetImportFinishedFlag(cameIn > 0 ? 1 : 2);
+    FResults = true;
+    FBatchMode = 2;
+    grid->LoadDataByJson(RowsArray(rows).get());
+    grid->SetShowCheckBox(false);
+    btnSave->SetVisible(true);
+}
+
+void TfrmCompanyBatch::btnSaveClick(vcl::TObject*) {
+    RunHandler("TfrmCompanyBatch.btnSaveClick", [&] {
+        const std::string ext = SaveDialog1->DefaultExt, filter = SaveDialog1->Filter;
+        SaveDialog1->DefaultExt = ".txt";
+        SaveDialog1->Filter = "文本文件(*.txt)|*.txt";
+        SaveDialog1->FileName = "添加企业及数据的结果";
+        const bool chosen = SaveDialog1->Execute();
+        SaveDialog1->DefaultExt = ext;
+        SaveDialog1->Filter = filter;
+        if (!chosen) return;
+        std::vector<std::vector<std::string>> cells;
+        for (const auto& row : grid->Rows()) {
+            std::vector<std::string> line;
+            for (int i = 0; i < grid->Columns().Count(); ++i) {
+                controls::TVSTColumn* col = grid->Columns().Items(i);
+                if (col && col->Visible) line.push_back(grid->RowValue(row, col->Name));
+            }
+            cells.push_back(std::move(line));
+        }
+        std::ofstream out(SaveDialog1->FileName, std::ios::binary | std::ios::trunc);
+        out << ResultLogText(cells);
+        if (!out.flush()) frame::UIService()->ErrorBox("保存结果失败：" + SaveDialog1->FileName);
+    });
+}
+
+void TfrmCompanyBatch::tmrTimer(vcl::TObject*) {
+    tmr->SetEnabled(false);
+    if (FAutoImport) {
+        try {
+            const frame::TImportState& s = frame::ImportState();
+            std::error_code ec;
+            if (s.Flag == 0 && fs::is_directory(s.TransferFolder, ec)) {
+                if (LoadFolderCompanies(s.TransferFolder)) {
+                    StartBatchAdd();
+                } else {
+                    frame::SetImportFinishedFlag(2);
+                    SetModalResult(vcl::mrCancel);
+                }
+            }
+        } catch (const std::exception& e) {
+            frame::ErrorLog(std::string("自动导入企业数据失败. ") + e.what());
+        }
+    }
+}
+
+// ---- the operations over the services ----------------------------------------------
+
+namespace {
+
+class TServiceBatchOps : public IBatchOps {
+public:
+    bool AddCompany(const TBatchAdd& a, std::string& error) override {
+        auto data = frame::SO();
+        data->SetS("sh", a.TaxNo);
+        data->SetS("txmm", a.PassPassword);
+        data->SetS("baseinfo", a.BaseInfo);
+        data->SetS("gsinfo", a.GsInfo);
+        data->SetS("qymc", a.Name);
+        data->SetS("qylx", a.TypeText == "一般纳税人" ? "YB" : a.TypeText == "小规模纳税人" ? "XGM" : "");
+        auto r = frame::Restful()->Get(frame::KestraServiceUrl("taxCompanyInfo.svr"),
+                                       {"type", "add", "data", data->AsJSon(false, true), "islast", a.Last ? "1" : "0",
+                                        "addtype", a.Source});
+        if (r->Succeeded()) return true;
+        error = r->ErrorText();
+        return false;
+    }
+    bool CheckRealName(const std::string& taxNo, const std::string& account, const std::string& password,
+                       const std::string& kind, std::string& error) override {
+        auto r = frame::Restful()->Get(frame::KestraServiceUrl("TaxRealNameLogin.svr"),
+                                       {"sh", taxNo, "zh", account, "Mm", password, "realname_Type", kind});
+        if (r->Succeeded()) return true;
+        error = r->ErrorText();
+        return false;
+    }
+    bool UpdateCompanyInfo(const std::string& baseInfo, const std::string& gsInfo, std::string& error) override {
+        auto data = frame::SO();
+        data->SetS("baseinfo", baseInfo);
+        data->SetS("gsinfo", gsInfo);
+        auto r = frame::Restful()->Get(frame::KestraServiceUrl("taxCompanyInfo.svr"), {"data", data->AsJSon(false, true)});
+        if (r->Succeeded()) return true;
+        error = r->ErrorText();
+        return false;
+    }
+    bool KeepModuleData(const std::string&) override { return true; }
+    void RollBackModuleData(const std::string&) override {}
+    bool RestoreData(const std::string& taxNo, const std::string& oldQyid, const std::string& folder, bool silent,
+                     bool batch) override {
+        std::unique_ptr<TWaitText> wait;
+        if (!silent) wait = std::make_unique<TWaitText>("正在恢复数据，请稍等...");
+        auto r = frame::Restful()->Get(frame::KestraServiceUrl("taxCompanyDataBaseRestore.svr"),
+                                       {"qysh", taxNo, "sourcefile", folder, "BatchAddCompany", "RestoreData",
+                                        "OldQyid", oldQyid, "IsBatchImport", batch ? "1" : "0"});
+        if (r->Succeeded()) return true;
+        frame::ErrorLog(r->ErrorText(), "TfrmCompanyBatch.RestoreComanpyData");
+        return false;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<IBatchOps> NewServiceBatchOps() { return std::make_unique<TServiceBatchOps>(); }
+
+}  // namespace company
+
+namespace company {
+
+vcl::TModalResult ShowCompanyBatchDialog() {
+    vcl::TModalResult result = vcl::mrCancel;
+    RunHandler("ShowCompanyBatchDialog", [&] {
+        vcl::Owned<TfrmCompanyBatch> dlg(controls::Tfrm_CustomDlgNew::Create<TfrmCompanyBatch>(nullptr));
+        result = dlg->ShowModal();
+    });
+    return result;
+}
+
+namespace {
+
+int AgencyCompanyCount() {
+    auto r = frame::Restful()->Get(frame::KestraServiceUrl("taxCompanyInfo.svr"), {"type", "companylist"});
+    if (!r->Succeeded() || !r->Data()) return -1;
+    auto details = r->Data()->A("details");
+    return details ? details->Length() : -1;
+}
+
+void RunAutoImportDialog() {
+    vcl::Owned<TfrmCompanyBatch> dlg(controls::Tfrm_CustomDlgNew::Create<TfrmCompanyBatch>(nullptr));
+    dlg->SetAutoImport(true);
+    dlg->btnQhdhzc->SetVisible(false);
+    dlg->pnlSearchTitle->SetVisible(false);
+    dlg->ShowModal();
+}
+
+// The start-up import opens the batch dialog through the frame.
+const bool kAutoImportHooked = (frame::SetAutoImportHooks({AgencyCompanyCount, RunAutoImportDialog}), true);
+
+}  // namespace
+
+}  // namespace company

@@ -7,6 +7,8 @@
 #include "frame/DebugLog.h"
 #include "frame/GlobalSettings.h"
 #include "frame/ServiceLib.h"
+#include "web/OnlineLogin.h"
+#include "web/f_frmWebBrowser.h"
 
 namespace company {
 
@@ -57,7 +59,18 @@ vcl::TModalResult ShowSubscribeDialog(const std::string&, const std::string&) {
     return NotAvailable("ShowSubscribeDialog", "短信订阅窗口");
 }
 
-void ShowRealNameRegisterPage() { NotAvailable("ShowRealNameRegisterPage", "实名办税注册页面"); }
+void ShowRealNameRegisterPage() {
+    frame::TFuncTrace trace("ShowRealNameRegisterPage");
+    std::string url;
+    web::GetOnlineLogin()->GetRegisterUrl(url);
+    vcl::Owned<web::Tfrm_WebBrowser> dlg(web::Tfrm_WebBrowser::Create<web::Tfrm_WebBrowser>(nullptr));
+    dlg->pnl_bottom->Hide();
+    dlg->sbtn_Max->SetVisible(false);
+    dlg->SetWidth(1030);
+    dlg->SetHeight(640);
+    web::Tfrm_WebBrowser::EmbedWebPage(dlg.get(), url, "实名办税注册");
+    dlg->ShowModal();
+}
 
 bool RealNameGSOn() { return frame::ReadSysConfig("individuation", "RealName_GS", "0") == "1"; }
 

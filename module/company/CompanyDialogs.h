@@ -6,7 +6,7 @@
 //
 // Not part of this build yet (each logs that it is not available, shows
 // nothing and answers "cancelled"): ShowCompanyAddDialog,
-// ShowCompanyEditDialog, ShowSubscribeDialog, ShowRealNameRegisterPage.
+// ShowCompanyEditDialog, ShowSubscribeDialog.
 
 #include <exception>
 #include <string>
@@ -78,8 +78,9 @@ vcl::TModalResult ShowCompanyEditDialog(const std::string& baseJson, const std::
                                         const std::string& dsJson);
 // TfrmSubscribe: the SMS reminder subscription of one company.
 vcl::TModalResult ShowSubscribeDialog(const std::string& taxNo, const std::string& name);
-// The provincial e-tax site's registration page in the web dialog
-// ("实名办税注册", 1030 by 640).
+// The provincial e-tax site's registration page (the online login's
+// GetRegisterUrl) in the web dialog ("实名办税注册", 1030 by 640, without
+// button bar or maximise button).
 void ShowRealNameRegisterPage();
 
 // Whether the e-tax real-name functions of the provincial tax bureau are on

@@ -176,6 +176,10 @@ THostParamBuffer::THostParamBuffer(char** address, std::size_t capacity) : addre
     if (address_ && *address_) text_ = win::AnsiToUtf8(std::string(*address_, strnlen(*address_, capacity_)));
 }
 
+bool THostParamBuffer::Fits(const std::string& text) const {
+    return address_ && *address_ && capacity_ > 0 && win::Utf8ToAnsi(text).size() + 1 <= capacity_;
+}
+
 bool THostParamBuffer::Write(const std::string& text) {
     if (!address_ || !*address_ || capacity_ == 0) {
         ErrorLog("没有可写回参数的缓冲区。", "THostParamBuffer");

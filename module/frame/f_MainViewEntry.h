@@ -40,6 +40,8 @@ class THostParamBuffer {
 public:
     explicit THostParamBuffer(char** address, std::size_t capacity = modulelib::kParamBufferCapacity);
     const std::string& Text() const { return text_; }
+    // Whether Write(text) would fit.
+    bool Fits(const std::string& text) const;
     bool Write(const std::string& text);
 
 private:

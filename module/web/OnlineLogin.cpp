@@ -163,6 +163,7 @@ void TOnlineLogin_GanS::GetRegisterUrl(std::string& url) {
 int TOnlineLogin_GanS::DoRequest(const std::string& url, std::string& reply, int method, int& budget,
                                  const std::string& contentType) {
     std::string target = url;
+    if (FRequestBase.empty()) FRequestBase = GetBaseUrl();
     for (;;) {
         reply.clear();
         HttpExchange ex;

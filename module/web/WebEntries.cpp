@@ -267,6 +267,11 @@ bool ToWebChannel(win::HWND appHandle, const std::string& settingKey, frame::THo
     const frame::TWebPluginOptions o = ReadWebShowConfig(modulelib::GetSubAppPath(modulelib::GetCurSubAppCode()) + "WebShow.cfg");
     const std::string text = WebShowParams(params.Text(), o);
     const std::string address = SubAppWebSetting(settingKey, "");
+    // All three or none: a text that does not fit leaves every buffer as it was.
+    if (!params.Fits(text) || !funcNames.Fits(o.funcnames) || !url.Fits(address)) {
+        frame::ErrorLog("频道参数超出调用方缓冲区大小，未写回：" + settingKey, "ToWebChannel");
+        return false;
+    }
     return params.Write(text) && funcNames.Write(o.funcnames) && url.Write(address);
 }
 

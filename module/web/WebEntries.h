@@ -77,8 +77,8 @@ bool LoginToSYW(win::HWND appHandle, vcl::TWinControl* parent, const std::string
 bool LoginToSYWAs(win::HWND appHandle, vcl::TWinControl* parent, frame::THostParamBuffer& params,
                   const std::string& businessType);
 // Address (settingKey), function names and parameters back to the caller's
-// buffers; false when one of them does not fit (the buffers are then left
-// as they were, or partly written: the caller must not use them).
+// buffers; false when one of them does not fit (every buffer then keeps what
+// it held).
 bool ToWebChannel(win::HWND appHandle, const std::string& settingKey, frame::THostParamBuffer& url,
                   frame::THostParamBuffer& funcNames, frame::THostParamBuffer& params);
 void ToWebXcs(win::HWND appHandle, vcl::TWinControl* parent, const std::string& params);

@@ -4,6 +4,7 @@
 //                                                  {"success":true,"data":{"dzswj_tgc":<ticket>}}
 //   POST /login-web/login?qd=client&single=02&username=<rsa>&password=<rsa>&captchCode=<code>&dzswj_tgc=<ticket>
 //                                                  {"success":true,"data":{"ssoLoginInfo":"{\"nsrInfoList\":[...]}"}}
+//   GET  /ucenter/YhglPlat/pages/user/register.html   the registration page
 // Setting: [WEBHOST] Login_RealName_GSUrl = the server's base address.
 //
 // The RSA key pair is made when it is first needed (values "gs/privateKey"
@@ -122,5 +123,22 @@ KSREMOTE_ROUTES(OnlineLogin) {
     };
     routes.Http().Post("/login-web/login", login);
     routes.Http().Post(R"(/login-web/hop/(\d+))", login);
+    routes.Http().Get("/ucenter/YhglPlat/pages/user/register.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"HTML(<!DOCTYPE html>
+<html lang="zh-CN"><head><meta charset="utf-8"><title>实名办税注册</title>
+<style>
+  body { margin: 0; font-family: "WenQuanYi Micro Hei", sans-serif; background: #f4f6f9; color: #222; }
+  header { background: #b71c1c; color: #fff; padding: 16px 24px; font-size: 20px; }
+  form { margin: 24px; background: #fff; padding: 20px 24px; border-radius: 6px; max-width: 520px; }
+  label { display: block; margin: 10px 0 4px; color: #555; }
+  input { width: 100%; padding: 8px; border: 1px solid #ccd; border-radius: 4px; }
+</style></head>
+<body><header>电子税务局 · 实名办税注册</header>
+<form><label>姓名</label><input placeholder="请输入真实姓名">
+<label>证件号码</label><input placeholder="请输入身份证件号码">
+<label>手机号码</label><input placeholder="用于接收短信验证码"></form>
+</body></html>)HTML",
+                        "text/html; charset=utf-8");
+    });
     routes.Publish({"WEBHOST", "Login_RealName_GSUrl", ""});
 }

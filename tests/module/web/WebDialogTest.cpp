@@ -1,6 +1,7 @@
 // The web dialog: the embedded page without a start script, the host
 // browser with one (run on the loaded page, and the page's close request
-// closes the dialog), and the foreground timer.
+// closes the dialog), the foreground timer, and the company list's dialog of
+// the e-tax site's registration page.
 
 #include <atomic>
 #include <memory>
@@ -13,7 +14,9 @@
 #include <vcl/Forms.h>
 
 #include "WebFixture.h"
+#include "company/CompanyDialogs.h"
 #include "host/HostBrowser.h"
+#include "web/OnlineLogin.h"
 #include "web/f_frmWebBrowser.h"
 #include "web/f_frmWebShow.h"
 
@@ -57,6 +60,26 @@ TEST_F(WebDialog, WithoutStartScriptThePageIsEmbedded) {
         f.Close();
     });
     EXPECT_TRUE(web::Tfrm_WebBrowser::ShowWebDialog("http://127.0.0.1:1/mall", "积分商城", true, "", false));
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(WebDialog, RealNameRegistrationShowsTheSitesRegisterPage) {
+    bool checked = false;
+    vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
+        auto* dlg = dynamic_cast<web::Tfrm_WebBrowser*>(&f);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->Title(), "实名办税注册");
+        EXPECT_FALSE(dlg->pnl_bottom->Visible());
+        EXPECT_FALSE(dlg->sbtn_Max->Visible());
+        EXPECT_EQ(dlg->Width(), 1030);
+        EXPECT_EQ(dlg->Height(), 640);
+        const auto webs = host::WebShowCalls();
+        ASSERT_EQ(webs.size(), 1u);
+        EXPECT_EQ(webs[0].Url, std::string(web::kDefaultGsBaseUrl) + "/ucenter/YhglPlat/pages/user/register.html?client=Y");
+        checked = true;
+        f.Close();
+    });
+    company::ShowRealNameRegisterPage();
     EXPECT_TRUE(checked);
 }
 

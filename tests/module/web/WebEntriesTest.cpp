@@ -192,6 +192,7 @@ TEST_F(WebEntries, ChannelAddressAndOptionsGoBackWithinTheCallersBuffers) {
     EXPECT_FALSE(ToWebZccx(small.ptr, 16, names2.ptr, 64, &params2.ptr, 512));
     EXPECT_EQ(std::string(small.bytes.data(), 16), std::string(16, '\0'));
     EXPECT_EQ(std::string(small.bytes.data() + 16, 16), std::string(16, 'Z'));
+    EXPECT_EQ(params2.Text(), "a=1;");  // the other buffers keep what they held too
 }
 
 TEST_F(WebEntries, BusinessTypeIsWrittenBackAndTheServicePageOpensWithIt) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <modulelib/ModuleLib.h>
+#include <rtl/Clock.h>
 #include <rtl/SysUtils.h>
 #include <win/Paths.h>
 
@@ -13,6 +15,7 @@
 #include "frame/DBCompany.h"
 #include "frame/DebugLog.h"
 #include "frame/GlobalSettings.h"
+#include "frame/SqliteBase.h"
 #include "frame/ServiceLib.h"
 #include "frame/f_AutoImport.h"
 #include "frame/f_KestraDataSync.h"
@@ -368,8 +371,10 @@ void TfrmCompanyBatch::MarkNewCompanies() {
     FAccountTaxNos.clear();
     auto details = r->Data() ? r->Data()->A("details") : nullptr;
     for (int i = 0; details && i < details->Length(); ++i) {
-        auto o = details->O(i);
-        FAccountTaxNos.push_back(o ? o->S("sh") : details->S(i));
+        // Tax numbers as texts, or objects with "sh".
+        std::string t = details->S(i);
+        if (auto o = t.empty() ? details->O(i) : nullptr) t = o->S("sh");
+        FAccountTaxNos.push_back(t);
     }
     for (const auto& row : grid->Rows()) {
         const std::string sh = grid->RowValue(row, "sh");
@@ -475,7 +480,45 @@ void TfrmCompanyBatch::tmrTimer(vcl::TObject*) {
 
 namespace {
 
+// The module data folders and file stems of a company.
+const std::pair<const char*, const char*> kModuleData[] = {
+    {"AppModules/WXNPLD/Data/", "Data_"},
+    {"AppModules/RVMODQ/Data/", "sdsData_"},
+    {"AppModules/KPLMrtw/Data/", "Data_"},
+};
+
+// A tax number that may become part of a file name: 15 to 20 digits or capitals.
+bool TaxNoShape(const std::string& t) {
+    return t.size() >= 15 && t.size() <= 20 &&
+           t.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
+}
+
+std::string NewKeepFolder(const std::string& app, const std::string& taxNo) {
+    const std::string base = win::ResolvePath(app, "Backup/TransBackup/") + "/" + taxNo + "-" +
+                             rtl::FormatDateTime("yyyymmddhhnnsszzz", rtl::Now());
+    std::string folder = base;
+    std::error_code ec;
+    for (int n = 1; fs::exists(folder, ec); ++n) folder = base + "-" + std::to_string(n);
+    fs::create_directories(folder, ec);
+    return folder + "/";
+}
+
+// One database copied onto another through the online backup.
+bool BackupFile(const std::string& from, const std::string& to) {
+    auto engine = frame::LoadSqliteEngine(modulelib::GetAppPath());
+    win::SqliteConnection db;
+    std::string error;
+    if (!engine || !db.Open(engine, from, "", true, error) || !db.BackupTo(to, "", error)) {
+        frame::ErrorLog("复制数据库失败：" + from + " -> " + to + "，" + (engine ? error : "没有数据库引擎"),
+                        "TfrmCompanyBatch.KeepModuleData");
+        return false;
+    }
+    return true;
+}
+
 class TServiceBatchOps : public IBatchOps {
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> kept_;
+
 public:
     bool AddCompany(const TBatchAdd& a, std::string& error) override {
         auto data = frame::SO();
@@ -509,8 +552,37 @@ public:
         error = r->ErrorText();
         return false;
     }
-    bool KeepModuleData(const std::string&) override { return true; }
-    void RollBackModuleData(const std::string&) override {}
+    // The company's module databases are copied through the engine's online
+    // backup into a folder of their own (Backup/TransBackup/<tax number>-<time>/),
+    // so that an open database is read in a consistent state and every run
+    // keeps its own generation.
+    bool KeepModuleData(const std::string& taxNo) override {
+        kept_.erase(taxNo);
+        if (!TaxNoShape(taxNo)) return false;
+        const std::string app = modulelib::GetAppPath();
+        std::vector<std::pair<std::string, std::string>> copies;  // target, copy
+        std::string folder;
+        for (const auto& [rel, stem] : kModuleData) {
+            const std::string dir = win::ResolvePath(app, rel);
+            const std::string file = win::IncludeTrailingPathDelimiter(dir) + stem + taxNo + ".db";
+            std::error_code ec;
+            if (!fs::is_regular_file(file, ec) || !win::IsPathInside(file, dir, true)) continue;
+            if (folder.empty()) folder = NewKeepFolder(app, taxNo);
+            const std::string copy = folder + rtl::StringReplace(rel, "/", "_", rtl::rfReplaceAll) + stem + taxNo + ".db";
+            if (!BackupFile(file, copy)) return false;
+            copies.emplace_back(file, copy);
+        }
+        kept_[taxNo] = std::move(copies);
+        return true;
+    }
+    void RollBackModuleData(const std::string& taxNo) override {
+        auto it = kept_.find(taxNo);
+        if (it == kept_.end()) return;
+        for (const auto& [target, copy] : it->second)
+            if (!BackupFile(copy, target))
+                frame::ErrorLog("恢复前的数据未能放回：" + target + "（副本：" + copy + "）", "TfrmCompanyBatch.RollBack");
+        kept_.erase(it);
+    }
     bool RestoreData(const std::string& taxNo, const std::string& oldQyid, const std::string& folder, bool silent,
                      bool batch) override {
         std::unique_ptr<TWaitText> wait;

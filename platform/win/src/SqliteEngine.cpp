@@ -11,7 +11,7 @@ namespace win {
 
 namespace {
 constexpr int kOk = 0, kRow = 100, kDone = 101;
-constexpr int kOpenReadOnly = 0x1, kOpenReadWrite = 0x2, kOpenFullMutex = 0x10000;
+constexpr int kOpenReadOnly = 0x1, kOpenReadWrite = 0x2, kOpenCreate = 0x4, kOpenFullMutex = 0x10000;
 void* const kTransient = reinterpret_cast<void*>(-1);
 }  // namespace
 
@@ -29,6 +29,10 @@ struct SqliteApi {
     int (*bind_text)(void*, int, const char*, int, void*);
     const char* (*errmsg)(void*);
     int (*busy_timeout)(void*, int);
+    // The online backup (nullptr when the engine lacks it).
+    void* (*backup_init)(void*, const char*, void*, const char*) = nullptr;
+    int (*backup_step)(void*, int) = nullptr;
+    int (*backup_finish)(void*) = nullptr;
 };
 
 SqliteEngine::~SqliteEngine() = default;
@@ -62,6 +66,9 @@ std::shared_ptr<SqliteEngine> SqliteEngine::FromLibrary(void* handle, std::strin
     get(api->errmsg, "sqlite3_errmsg");
     get(api->busy_timeout, "sqlite3_busy_timeout");
     if (!ok) return nullptr;
+    api->backup_init = reinterpret_cast<decltype(api->backup_init)>(::dlsym(handle, "sqlite3_backup_init"));
+    api->backup_step = reinterpret_cast<decltype(api->backup_step)>(::dlsym(handle, "sqlite3_backup_step"));
+    api->backup_finish = reinterpret_cast<decltype(api->backup_finish)>(::dlsym(handle, "sqlite3_backup_finish"));
     std::shared_ptr<SqliteEngine> engine(new SqliteEngine());
     engine->api_ = std::move(api);
     return engine;
@@ -102,6 +109,46 @@ bool SqliteConnection::Open(std::shared_ptr<SqliteEngine> engine, const std::str
     engine->Api().busy_timeout(db, 2000);
     engine_ = std::move(engine);
     db_ = db;
+    return true;
+}
+
+bool SqliteConnection::BackupTo(const std::string& file, const std::string& key, std::string& error) {
+    if (!db_) {
+        error = "database not open";
+        return false;
+    }
+    const SqliteApi& api = engine_->Api();
+    if (!api.backup_init || !api.backup_step || !api.backup_finish) {
+        error = "SQLite engine lacks the online backup";
+        return false;
+    }
+    void* dest = nullptr;
+    if (api.open_v2(file.c_str(), &dest, kOpenReadWrite | kOpenCreate | kOpenFullMutex, nullptr) != kOk) {
+        error = dest ? api.errmsg(dest) : "cannot open " + file;
+        if (dest) api.close(dest);
+        return false;
+    }
+    struct CloseDest {
+        const SqliteApi& api;
+        void* db;
+        ~CloseDest() { api.close(db); }
+    } closeDest{api, dest};
+    if (!key.empty() && api.key(dest, key.data(), int(key.size())) != kOk) {
+        error = api.errmsg(dest);
+        return false;
+    }
+    api.busy_timeout(dest, 2000);
+    void* b = api.backup_init(dest, "main", db_, "main");
+    if (!b) {
+        error = api.errmsg(dest);
+        return false;
+    }
+    const int rc = api.backup_step(b, -1);
+    const int finished = api.backup_finish(b);
+    if (rc != kDone || finished != kOk) {
+        error = api.errmsg(dest);
+        return false;
+    }
     return true;
 }
 

@@ -54,6 +54,11 @@ public:
     bool Query(const std::string& sql, SqliteTable& table, std::string& error,
                const std::vector<std::string>& params = {});
     bool Exec(const std::string& sql, std::string& error, const std::vector<std::string>& params = {});
+    // Copies the whole database into `file` (made when missing, its content
+    // replaced otherwise) through the engine's online backup, which reads a
+    // consistent state even while another connection writes; `key` is
+    // applied to the copy. False with the engine's message.
+    bool BackupTo(const std::string& file, const std::string& key, std::string& error);
 
 private:
     std::shared_ptr<SqliteEngine> engine_;

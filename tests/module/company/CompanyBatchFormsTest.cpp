@@ -1,0 +1,207 @@
+// The batch company dialog over the demo back end: a back end that fails at
+// any row, the template path through the dialog with its failure workbook,
+// the module databases kept before a restore and put back after a failed
+// one, and the automatic import that finds nothing.
+
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+
+#include <sqlite3.h>
+
+#include <rtl/IniFiles.h>
+#include <vcl/Dialogs.h>
+#include <vcl/Testing.h>
+#include <win/Library.h>
+#include <win/Paths.h>
+#include <xphollin/XPHollin.h>
+
+#include "CompanyEnv.h"
+#include "company/f_frmCompanyBatch.h"
+#include "frame/f_AutoImport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace company;
+
+class BatchForms : public companytest::CompanyEnv {
+protected:
+    // Tax numbers the back end holds.
+    std::multiset<std::string> BackEndTaxNos() {
+        std::multiset<std::string> out;
+        auto r = frame::Restful()->Get(frame::KestraServiceUrl("taxCompanyInfo.svr"), {"type", "companylist"});
+        auto details = r->Data() ? r->Data()->A("details") : nullptr;
+        for (int i = 0; details && i < details->Length(); ++i) {
+            out.insert(details->S(i));
+        }
+        return out;
+    }
+};
+
+// The service operations with the back end made to fail at one add call, or
+// the call raising there.
+struct FailAtOps : IBatchOps {
+    std::unique_ptr<IBatchOps> real = NewServiceBatchOps();
+    int calls = 0, failAt = -1;
+    bool raise = false;
+    bool AddCompany(const TBatchAdd& a, std::string& error) override {
+        const bool here = calls++ == failAt;
+        if (here && raise) throw std::runtime_error("连接中断");
+        if (here) backend::SetFailure("taxCompanyInfo.svr", "add", "服务暂不可用");
+        const bool ok = real->AddCompany(a, error);
+        if (here) backend::ClearAnswer("taxCompanyInfo.svr", "add");
+        return ok;
+    }
+    bool CheckRealName(const std::string& t, const std::string& a, const std::string& p, const std::string& k,
+                       std::string& e) override {
+        return real->CheckRealName(t, a, p, k, e);
+    }
+    bool UpdateCompanyInfo(const std::string& b, const std::string& g, std::string& e) override {
+        return real->UpdateCompanyInfo(b, g, e);
+    }
+    bool KeepModuleData(const std::string& t) override { return real->KeepModuleData(t); }
+    void RollBackModuleData(const std::string& t) override { real->RollBackModuleData(t); }
+    bool RestoreData(const std::string& t, const std::string& q, const std::string& f, bool s, bool b) override {
+        return real->RestoreData(t, q, f, s, b);
+    }
+};
+
+TEST_F(BatchForms, TheBackEndFailingAtAnyRowLosesNothingAndASecondRunAddsNothingTwice) {
+    const int start = backend::CompanyCount();
+    int scenario = 0;
+    for (int failAt = 0; failAt <= 20; ++failAt, ++scenario) {
+        const bool raise = failAt == 20;  // the last scenario raises at row 8
+        std::vector<TTemplateRow> rows;
+        for (int i = 0; i < 20; ++i) {
+            char tax[32];
+            std::snprintf(tax, sizeof tax, "9145%02d00000000%04dX", scenario, i);
+            rows.push_back({i + 3, tax, "企业" + std::to_string(i), "一般纳税人", "pw", "", ""});
+        }
+        const int failing = raise ? 7 : failAt;
+        FailAtOps ops;
+        ops.failAt = failing;
+        ops.raise = raise;
+        TTemplateRun run;
+        RunTemplateRows(rows, TBatchOptions{}, ops, run, nullptr);
+        ASSERT_EQ(run.Messages.size(), 20u);
+        ASSERT_EQ(run.Failed.size(), 1u) << failAt;
+        EXPECT_EQ(run.Failed[0].Row.TaxNo, rows[failing].TaxNo);
+        auto held = BackEndTaxNos();
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(held.count(rows[i].TaxNo), i == failing ? 0u : 1u) << failAt << " " << i;
+
+        FailAtOps healthy;
+        TTemplateRun again;
+        RunTemplateRows(rows, TBatchOptions{}, healthy, again, nullptr);
+        EXPECT_EQ(again.Succeeded, 1);
+        held = BackEndTaxNos();
+        for (const auto& r : rows) EXPECT_EQ(held.count(r.TaxNo), 1u);
+    }
+    EXPECT_EQ(backend::CompanyCount(), start + 21 * 20);
+}
+
+TEST_F(BatchForms, ATemplateRunsThroughTheDialogAndItsFailuresExportWithoutSecrets) {
+    const std::string existing = *BackEndTaxNos().begin();
+    xls::TSheetWriter sheet = TemplateSheet(TBatchOptions{});
+    const std::vector<std::vector<std::string>> rows = {
+        {"91450100000000011A", "甲公司", "一般纳税人", "pw1"},
+        {"91450100000000022B", "乙公司", "", ""},
+        {existing, "已有公司", "小规模纳税人", "pw3"},
+    };
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c) sheet.SetText(int(r) + 2, int(c), rows[r][c]);
+    const std::string file = host_.AppPath() + "filled.xlsx", failures = host_.AppPath() + "failures.xlsx";
+    std::string error;
+    ASSERT_TRUE(xls::WriteXlsx(file, {sheet}, error));
+    vcl::SetDialogProvider([&](const vcl::TDialogRequest& req) {
+        vcl::TDialogAnswer a;
+        a.Accepted = req.kind == vcl::TDialogRequest::Kind::Save && req.FileName == "新增企业失败信息";
+        a.Files = {failures};
+        return a;
+    });
+    host_.ScriptMessageBoxes({modulelib::kIdYes});
+    vcl::Owned<TfrmCompanyBatch> dlg(controls::Tfrm_CustomDlgNew::Create<TfrmCompanyBatch>(nullptr));
+    vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
+        vcl::testing::Find<xphollin::TXPHolinEditEx>(f, "edtImportFile")->SetText(file);
+        vcl::testing::Click(*vcl::testing::Find<vcl::TControl>(f, "btnNext"));
+    });
+    EXPECT_EQ(dlg->ShowModal(), vcl::mrOk);
+    vcl::SetDialogProvider(nullptr);
+    const auto texts = BoxTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts.back().find("批量新增1户企业成功，2户企业失败"), std::string::npos) << texts.back();
+    EXPECT_EQ(CallsOf("taxCompanyInfo.svr", "add").size(), 2u);  // the row without pass-password is not sent
+    xls::TWorkbook book;
+    ASSERT_TRUE(xls::ReadWorkbook(failures, book, error)) << error;
+    const xls::TSheet& s = book.Sheets[0];
+    EXPECT_EQ(s.Cell(1, 3), "通行密码");
+    EXPECT_EQ(s.Cell(2, 0), "91450100000000022B");
+    EXPECT_EQ(s.Cell(2, 4), "税号或通行密码为空");
+    EXPECT_EQ(s.Cell(3, 0), existing);
+    EXPECT_EQ(s.Cell(3, 3), "");  // pw3 is not written
+    EXPECT_NE(s.Cell(3, 4).find("已在代理企业列表中"), std::string::npos);
+}
+
+// A plain SQLite database with one value.
+void WriteValue(const std::string& file, const std::string& value, bool create) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    if (create) sqlite3_exec(db, "CREATE TABLE t(v TEXT)", nullptr, nullptr, nullptr);
+    const std::string sql = "DELETE FROM t; INSERT INTO t VALUES('" + value + "')";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+std::string ReadValue(const std::string& file) {
+    sqlite3* db = nullptr;
+    std::string out;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(
+        db, "SELECT v FROM t",
+        [](void* p, int, char** v, char**) {
+            *static_cast<std::string*>(p) = v[0] ? v[0] : "";
+            return 0;
+        },
+        &out, nullptr);
+    sqlite3_close(db);
+    return out;
+}
+
+TEST_F(BatchForms, ModuleDatabasesAreKeptThroughTheBackupAndPutBackAfterAFailedRestore) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(host_.AppPath() + "AppModules/WXNPLD/Data", ec);
+    fs::create_hard_link(KS_SQLITE_ENGINE, host_.AppPath() + win::LibraryFileName("wxsqlite3.dll"), ec);
+    if (ec) fs::copy_file(KS_SQLITE_ENGINE, host_.AppPath() + win::LibraryFileName("wxsqlite3.dll"));
+    const std::string tax = "91450100000000011A";
+    const std::string db = host_.AppPath() + "AppModules/WXNPLD/Data/Data_" + tax + ".db";
+    WriteValue(db, "before", true);
+
+    auto ops = NewServiceBatchOps();
+    ASSERT_TRUE(ops->KeepModuleData(tax));
+    WriteValue(db, "half-restored", false);
+    ops->RollBackModuleData(tax);
+    EXPECT_EQ(ReadValue(db), "before");
+    // The kept copy stays in its own folder.
+    int copies = 0;
+    for (const auto& e : fs::recursive_directory_iterator(host_.AppPath() + "Backup/TransBackup"))
+        if (e.is_regular_file() && ReadValue(e.path().string()) == "before") ++copies;
+    EXPECT_EQ(copies, 1);
+    // A tax number that is no file name keeps nothing and so restores nothing.
+    EXPECT_FALSE(ops->KeepModuleData("../../etc"));
+}
+
+TEST_F(BatchForms, AnAutomaticImportThatFindsNoCompanyIsMarkedFailedAndCloses) {
+    const std::string old = host_.AppPath() + "old/";
+    fs::create_directories(old);
+    frame::ImportState() = {0, old, ""};
+    host_.ScriptMessageBoxes({modulelib::kIdOk});
+    vcl::Owned<TfrmCompanyBatch> dlg(controls::Tfrm_CustomDlgNew::Create<TfrmCompanyBatch>(nullptr));
+    dlg->SetAutoImport(true);
+    EXPECT_EQ(dlg->ShowModal(), vcl::mrCancel);
+    EXPECT_EQ(frame::ImportState().Flag, 2);
+    EXPECT_EQ(rtl::TIniFile(frame::TransferSettingsFile()).ReadInteger("transfer", "DataImportStatus", 0), 2);
+    EXPECT_EQ(backend::CompanyCount(), 12);
+    frame::ImportState() = {};
+}
+
+}  // namespace

@@ -43,7 +43,7 @@ struct TBackendApp {
         if (!f) std::abort();
         std::fputs(R"({"provider":"libkestrabackend.so","database":"data/Backend.db","services":[
             {"url":"svrlib://qnportal.kestra/KestraSysConfig.svr"},{"url":"svrlib://qnportal.kestra/KestraUserConfig.svr"},
-            {"url":"svrlib://qnportal.kestra/TaxAgencyAppContext.svr"}]})", f);
+            {"url":"svrlib://qnportal.kestra/TaxAgencyAppContext.svr"},{"url":"svrlib://qnportal.kestra/KestraAppManager.svr"}]})", f);
         std::fclose(f);
         if (!frame::LoadServiceLib((sub / "libServiceLib.so").string())) std::abort();
         frame::GetServiceFactory()->GetDomains()->AddDomain("qnportal", dir.string() + "/")->AddDomain("kestra", sub.string() + "/");

@@ -36,6 +36,10 @@ void Str(Writer& w, const char* key, const std::string& v) {
     w.Key(key);
     w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
 }
+void Str(Writer& w, const char* key, const char* v) {
+    w.Key(key);
+    w.String(v);
+}
 
 // Declaration kinds, in the order of the overview's columns.
 enum TKind { kVat, kStatements, kIncomeTax, kCultureFee, kSettlement, kKindCount };
@@ -46,7 +50,7 @@ const char* const kKindNames[kKindCount] = {"增值税", "财务报表", "企业
 // States of one declaration.
 enum TState { kNotDeclared = 0, kAwaitingFeedback = 1, kUnpaid = 2, kPaid = 3, kRefused = 4, kNotDue = 9 };
 
-std::string StateText(int state) {
+const char* StateText(int state) {
     switch (state) {
         case kNotDeclared: return "未申报:red";
         case kAwaitingFeedback: return "已申报待反馈";
@@ -66,7 +70,7 @@ uint32_t Hash(const std::string& a, const std::string& b = "", int k = 0) {
         h ^= c;
         h *= 16777619u;
     };
-    for (unsigned char c : a) mix(static_cast<unsigned char>(std::toupper(c)));
+    for (unsigned char c : a) mix(c);
     mix('|');
     for (unsigned char c : b) mix(c);
     mix(static_cast<unsigned char>('0' + k));
@@ -119,11 +123,18 @@ bool KindApplies(const TCompany& c, int kind, int period) {
     }
 }
 
-int DrawnState(const TCompany& c, int kind, int period) {
-    if (!KindApplies(c, kind, period)) return kNotDue;
-    const std::string p = PeriodText(period);
-    const uint32_t r = Hash(c[kSh], p, kind) % 100;
-    if (period == LatestPeriod()) {
+// A period as the drawing uses it: its number, its text, whether it is the latest.
+struct TPeriod {
+    int n;
+    std::string text;
+    bool latest;
+    explicit TPeriod(int period) : n(period), text(PeriodText(period)), latest(period == LatestPeriod()) {}
+};
+
+int DrawnState(const TCompany& c, int kind, const TPeriod& period) {
+    if (!KindApplies(c, kind, period.n)) return kNotDue;
+    const uint32_t r = Hash(c[kSh], period.text, kind) % 100;
+    if (period.latest) {
         if (r < 34) return kNotDeclared;
         if (r < 50) return kAwaitingFeedback;
         if (r < 66) return kUnpaid;
@@ -150,7 +161,7 @@ TStored StoredStates(const std::string& period) {
     return out;
 }
 
-std::array<int, kKindCount> States(const TCompany& c, int period, const TStored& stored) {
+std::array<int, kKindCount> States(const TCompany& c, const TPeriod& period, const TStored& stored) {
     std::array<int, kKindCount> s{};
     auto it = stored.empty() ? stored.end() : stored.find(rtl::UpperCase(c[kSh]));
     for (int k = 0; k < kKindCount; ++k)
@@ -163,17 +174,16 @@ void StoreState(const std::string& sh, const std::string& period, int kind, int 
               {rtl::UpperCase(sh), period, std::to_string(kind), std::to_string(state)});
 }
 
-std::string CopyState(const TCompany& c, int period) {
+const char* CopyState(const TCompany& c, const TPeriod& period) {
     if (c[kNsrlx] != "0") return "无需抄税";
-    return Hash(c[kSh], PeriodText(period), 7) % 10 < 7 || period != LatestPeriod() ? "已抄税" : "未抄税:red";
+    return !period.latest || Hash(c[kSh], period.text, 7) % 10 < 7 ? "已抄税" : "未抄税:red";
 }
 
-// Open risk warnings of a company (most have none); a refresh may clear them.
-std::string RiskCount(const TCompany& c) {
-    const std::string stored = StateValue("fxyj:" + rtl::UpperCase(c[kSh]));
-    if (!stored.empty()) return stored;
+// Open risk warnings of a company (most have none).
+const char* RiskCount(const TCompany& c) {
+    static const char* const counts[] = {"0", "1", "2", "3", "4", "5"};
     const uint32_t r = Hash(c[kSh], "risk") % 20;
-    return std::to_string(r < 15 ? 0 : r - 14);
+    return counts[r < 15 ? 0 : r - 14];
 }
 
 // A company's registration number at the tax bureau (drawn from its tax number).
@@ -200,7 +210,8 @@ Reply Overview(const Call& c) {
     const std::string needle = rtl::LowerCase(filter);
     const TCompany* exact = filter.empty() ? nullptr : FindCompany(filter);
     const auto& rows = CompanyRows();
-    const TStored stored = StoredStates(PeriodText(period));
+    const TPeriod pd(period);
+    const TStored stored = StoredStates(pd.text);
 
     int zj[3] = {0, 0, 0}, ysb[3] = {0, 0, 0};
     int total = 0, waiting = 0;
@@ -211,7 +222,7 @@ Reply Overview(const Call& c) {
     w.StartArray();
     for (size_t i = 0; i < rows.size(); ++i) {
         const TCompany& t = rows[i];
-        const auto st = States(t, period, stored);
+        const auto st = States(t, pd, stored);
         for (int k = 0; k < kKindCount; ++k)
             if (st[k] == kAwaitingFeedback) {
                 ++waiting;
@@ -232,10 +243,9 @@ Reply Overview(const Call& c) {
         Str(w, "qymc", t[kQymc]);
         Str(w, "cz", "进入  刷新");
         Str(w, "fxyj", RiskCount(t));
-        Str(w, "cszt", CopyState(t, period));
+        Str(w, "cszt", CopyState(t, pd));
         for (int k = 0; k < kKindCount; ++k) Str(w, kKindColumns[k], StateText(st[k]));
         Str(w, "nsrlx", t[kNsrlx]);
-        Str(w, "qydjxh", "");
         w.EndObject();
     }
     w.EndArray();
@@ -278,8 +288,9 @@ Reply RefreshStates(const Call& c) {
     const TCompany* t = FindCompany(c.Pair("qylist"));
     if (!t) return Reply::Fail("企业[" + rtl::Trim(c.Pair("qylist")) + "]不在您代理的企业列表中");
     if (BureauBusy(*t, "refresh", 11)) return Reply::Fail("电子税务局繁忙，请稍后再试。");
-    const std::string p = PeriodText(period);
-    const auto st = States(*t, period, StoredStates(p));
+    const TPeriod pd(period);
+    const std::string& p = pd.text;
+    const auto st = States(*t, pd, StoredStates(p));
     Db().Exec("BEGIN");
     try {
         for (int k = 0; k < kKindCount; ++k)
@@ -378,14 +389,15 @@ Reply ApprovedInfo(const Call& c) {
 Reply Feedback(const Call& c) {
     int period = 0;
     if (!ValidPeriod(c.Pair("ssq"), period)) return Reply::Fail("所属期[" + c.Pair("ssq") + "]不正确");
-    const std::string p = PeriodText(period);
+    const TPeriod pd(period);
+    const std::string& p = pd.text;
     if (rtl::SameText(c.Type(), "getqylb")) {
         const TStored stored = StoredStates(p);
         rapidjson::StringBuffer b;
         Writer w(b);
         w.StartArray();
         for (const TCompany& t : CompanyRows()) {
-            const auto st = States(t, period, stored);
+            const auto st = States(t, pd, stored);
             for (int k = 0; k < kKindCount; ++k) {
                 if (st[k] != kAwaitingFeedback) continue;
                 w.StartObject();
@@ -413,7 +425,7 @@ Reply Feedback(const Call& c) {
     if (!t) return Reply::Fail(std::string("企业[") + d["nsrsbh"].GetString() + "]不在您代理的企业列表中");
     // Some bureaus have no answer yet: the call succeeds and says why in "Result".
     if (BureauBusy(*t, "feedback")) return Reply::Ok("{\"Result\":\"税务机关尚未返回申报结果，请稍后再获取。\"}");
-    const auto st = States(*t, period, StoredStates(p));
+    const auto st = States(*t, pd, StoredStates(p));
     for (int k = 0; k < kKindCount; ++k)
         if (st[k] == kAwaitingFeedback) StoreState((*t)[kSh], p, k, Hash((*t)[kSh], p, k + 5) % 10 ? kUnpaid : kRefused);
     return Reply::Ok("{\"Result\":\"\"}");

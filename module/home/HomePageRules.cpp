@@ -1,5 +1,6 @@
 #include "home/HomePageRules.h"
 
+#include <chrono>
 #include <exception>
 
 #include <rtl/SysUtils.h>
@@ -140,6 +141,16 @@ bool ForcedUpdateIdle(bool iniExists, rtl::TDateTime today, const std::string& f
     if (!iniExists) return true;
     if (rtl::FormatDateTime("yyyy-mm-dd", today) < rtl::Trim(forceDate)) return true;
     return !(updaterRunning && updaterRunning());
+}
+
+bool TProgressThrottle::Due(int position, int max) {
+    const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    if (started_ && position > 0 && position < max && now - last_ < intervalMs_) return false;
+    started_ = true;
+    last_ = now;
+    return true;
 }
 
 TBatchOutcome RunCompanyBatch(int n, const std::function<std::string(int)>& nameOf, const TBatchSteps& steps,

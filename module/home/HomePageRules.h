@@ -122,6 +122,20 @@ struct TBatchOutcome {
     bool Cancelled = false;
     std::string Failures;  // the failure lines, in order
 };
+// Whether a progress step is worth drawing: the first, the last (position at
+// or past the maximum) and then at most one per interval, so that a fast loop
+// does not spend its time drawing and processing messages.
+class TProgressThrottle {
+public:
+    explicit TProgressThrottle(int intervalMs = 40) : intervalMs_(intervalMs) {}
+    bool Due(int position, int max);
+
+private:
+    int intervalMs_;
+    bool started_ = false;
+    long long last_ = 0;
+};
+
 struct TBatchSteps {
     std::string StartText;   // at position 0
     std::string StepFormat;  // with the company's name for %s, at position i + 1

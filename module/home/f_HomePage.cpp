@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 
 #include <modulelib/ModuleLib.h>
 #include <rtl/IniFiles.h>
@@ -448,7 +449,7 @@ void Tfrm_HomePage::ShowTab(const std::string& qylx, vcl::TPanel* tab, controls:
     FQylx = qylx;
     SelectTab(tab);
     FCurGrid = grid;
-    LoadOverview();
+    LoadOverviewRows();
 }
 
 void Tfrm_HomePage::btnQbClick(vcl::TObject*) {
@@ -502,7 +503,12 @@ void Tfrm_HomePage::ShowChartStat(TChartPanel& chart, servicelib::ISuperObject* 
 }
 
 std::string Tfrm_HomePage::LoadOverview() {
-    std::string details;
+    auto rows = LoadOverviewRows();
+    return rows ? rows->AsJSon() : std::string();
+}
+
+rtl::ComPtr<servicelib::ISuperArray> Tfrm_HomePage::LoadOverviewRows() {
+    rtl::ComPtr<servicelib::ISuperArray> details;
     company::RunHandler("Tfrm_HomePage.LoadOverview", [&] {
         TWaitWindow wait("正在加载数据,请稍候...");
         pnlNoQy->SetVisible(false);
@@ -518,7 +524,7 @@ std::string Tfrm_HomePage::LoadOverview() {
         auto rows = data ? data->A("details") : nullptr;
         if (rows) FCurGrid->LoadDataByJson(rows.get());
         FFxyjUrl = data ? data->S("fxyjCommonUrl") : std::string();
-        details = rows ? rows->AsJSon() : "[]";
+        details = rows ? rows : frame::SA("[]");
         const bool noRows = !rows || rows->Length() == 0;
         switch (FSwitch.AfterLoad(FQylx, noRows, filter.empty())) {
             case TTabMove::ToAll:
@@ -555,9 +561,8 @@ void Tfrm_HomePage::SetFeedbackCount(int count) {
 
 void Tfrm_HomePage::BtnSearchClick(vcl::TObject*) {
     company::RunHandler("Tfrm_HomePage.BtnSearchClick", [&] {
-        const std::string rows = LoadOverview();
-        if (!FCompanyPicker || FCompanyPicker->GetText().empty() || rows.empty() || rows == "[]") return;
-        auto arr = frame::SA(rows);
+        auto arr = LoadOverviewRows();
+        if (!FCompanyPicker || FCompanyPicker->GetText().empty() || !arr || arr->Length() == 0) return;
         auto out = frame::SA("[]");
         for (int i = 0; arr && i < arr->Length(); ++i) {
             auto o = frame::SO("{}");
@@ -617,7 +622,7 @@ void Tfrm_HomePage::cbbSsqChange(vcl::TObject*) {
         if (r->Succeeded()) {
             FSsqInfo.sbssq = chosen;
             FCurSsq = chosen;
-            LoadOverview();
+            LoadOverviewRows();
             return;
         }
         // The grid still shows the period before: the combo goes back to it.
@@ -717,7 +722,7 @@ void Tfrm_HomePage::RefreshSbData(servicelib::ISuperObject* row) {
             message = r->ErrorText();
         }
         if (!ok) Info(message);
-        else LoadOverview();
+        else LoadOverviewRows();
     } catch (const std::exception& e) {
         frame::ErrorLog(std::string("[Tfrm_HomePage.RefreshSbData 刷新]") + e.what());
     }
@@ -899,11 +904,11 @@ void Tfrm_HomePage::OnAppFuncRequest(const std::string& json) {
 
 void Tfrm_HomePage::OnCompaniesChanged() {
     LoadCompanyNames();
-    LoadOverview();
+    LoadOverviewRows();
     Repaint();
 }
 
-void Tfrm_HomePage::OnDeclarationsChanged() { LoadOverview(); }
+void Tfrm_HomePage::OnDeclarationsChanged() { LoadOverviewRows(); }
 
 void Tfrm_HomePage::pnlHelpClick(vcl::TObject*) {
     company::RunHandler("Tfrm_HomePage.pnlHelpClick", [&] {
@@ -950,6 +955,21 @@ void Tfrm_HomePage::tmrAutoImportTimer(vcl::TObject*) {
 
 namespace {
 
+}  // namespace
+
+TBatchProgress ProgressBarSteps(controls::TfrmProgressBar& bar) {
+    auto throttle = std::make_shared<TProgressThrottle>();
+    return [&bar, throttle](int position, int max, const std::string& text, bool& cancel) {
+        if (!throttle->Due(position, max)) return;
+        bool cancelled = cancel;
+        bar.SetPositionEx(position, max, cancelled, text);
+        vcl::Application().ProcessMessages();
+        cancel = cancel || cancelled || bar.Cancelled;
+    };
+}
+
+namespace {
+
 // Runs a batch in the modal progress window with a close button that cancels.
 TBatchOutcome RunInProgressWindow(vcl::TComponent* owner, const std::string& caption, int n,
                                   const std::function<TBatchOutcome(const TBatchProgress&)>& work) {
@@ -957,14 +977,7 @@ TBatchOutcome RunInProgressWindow(vcl::TComponent* owner, const std::string& cap
     vcl::Owned<controls::TfrmProgressBar> bar(
         controls::Tfrm_CustomDlgNew::Create<controls::TfrmProgressBar>(owner, caption, n));
     bar->SetCanCancel(true);
-    bar->OnStart = [&](vcl::TObject*) {
-        outcome = work([&](int position, int max, const std::string& text, bool& cancel) {
-            bool cancelled = cancel;
-            bar->SetPositionEx(position, max, cancelled, text);
-            cancel = cancel || cancelled;
-            vcl::Application().ProcessMessages();
-        });
-    };
+    bar->OnStart = [&](vcl::TObject*) { outcome = work(ProgressBarSteps(*bar)); };
     bar->ShowModal();
     return outcome;
 }
@@ -1002,7 +1015,7 @@ void Tfrm_HomePage::btnUpdateHdxxClick(vcl::TObject*) {
         else if (frame::ReadSysConfig("individuation", "LoadHDFailHintShow", "0") == "1")
             ShowLoadHDWarn("部分企业更新核定信息失败。", "若提示换证发生错误，请到企业信息管理模块下手工换证。", LastBatch.Failures);
         else Warn("部分企业更新核定信息失败。", LastBatch.Failures);
-        LoadOverview();
+        LoadOverviewRows();
     });
 }
 
@@ -1038,7 +1051,7 @@ void Tfrm_HomePage::btnSyncSbStateClick(vcl::TObject*) {
         if (LastBatch.Failed > 0)
             Info(rtl::Format("更新申报状态成功%d户，失败%d户。", {LastBatch.Done - LastBatch.Failed, LastBatch.Failed}),
                  LastBatch.Failures);
-        LoadOverview();
+        LoadOverviewRows();
     });
 }
 
@@ -1079,7 +1092,7 @@ void Tfrm_HomePage::btnGetResponseClick(vcl::TObject*) {
         Info(rtl::Format("本次应获取反馈信息%d户。 %s 其中：成功获取反馈信息%d户, %s 获取反馈信息失败%d户。",
                          {n, std::string("\r\n"), n - failed, std::string("\r\n"), failed}),
              LastBatch.Failures);
-        LoadOverview();
+        LoadOverviewRows();
     });
 }
 

@@ -25,6 +25,10 @@
 #include "frame/ViewDataModel.h"
 #include "home/HomePageRules.h"
 
+namespace controls {
+class TfrmProgressBar;
+}
+
 namespace company {
 class Tfrm_CompanyList;
 }
@@ -113,6 +117,8 @@ public:
     void BtnSearchClick(vcl::TObject* Sender = nullptr);
     // The "details" JSON text of the reply, "" on failure.
     std::string LoadOverview();
+    // The same with the rows as they came (none on failure).
+    rtl::ComPtr<servicelib::ISuperArray> LoadOverviewRows();
     void LoadCompanyNames();
     void LoadCurrentSsq();
     void FillSsqCombo();
@@ -174,6 +180,11 @@ Tfrm_HomePage* HomePage();
 // The home page, created with `owner` when none exists (main thread, or a
 // worker through the host main frame).
 Tfrm_HomePage* EnsureHomePage(vcl::TComponent* owner);
+
+// The progress of a batch shown in a progress window: its steps drawn at
+// most every few milliseconds (and the first and last), messages processed
+// then, the window's close button read as cancel.
+TBatchProgress ProgressBarSteps(controls::TfrmProgressBar& bar);
 
 // Tfrm_LoadHDWarn's caller: the hints and the details of partial failures.
 void ShowLoadHDWarn(const std::string& hint1, const std::string& hint2, const std::string& details);

@@ -218,10 +218,11 @@ TEST_F(HomePageTest, TheStateUpdateGoesThroughEveryRowAndReportsOnlyFailures) {
     EXPECT_EQ(CallsOf("declareOverview.svr", "sbzl.refresh").size(), n);
     EXPECT_EQ(page->LastBatch.Done, static_cast<int>(n));
     EXPECT_TRUE(page->btnSyncSbState->Enabled());
-    if (page->LastBatch.Failed > 0)
+    if (page->LastBatch.Failed > 0) {
         EXPECT_TRUE(rtl::StartsText(rtl::Format("更新申报状态成功%d户，失败%d户。",
                                                 {page->LastBatch.Done - page->LastBatch.Failed, page->LastBatch.Failed}),
                                     LastBox()));
+    }
     // Nothing failing: nothing shown.
     backend::SetAnswer("declareOverview.svr", "sbzl.refresh", "{}");
     const size_t boxes = BoxTexts().size();

@@ -269,3 +269,18 @@ TEST(HomeRules, ABatchGoesOnAfterFailuresReportsEveryStepAndStopsAfterTheCurrent
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HomeRules, ProgressStepsAreDrawnFirstLastAndThenAtMostOncePerInterval) {
+    home::TProgressThrottle t(60000);  // an interval no test run reaches
+    struct Row {
+        int position;
+        bool due;
+    } rows[] = {{0, true}, {1, false}, {2, false}, {500, false}, {999, false}, {1000, true}, {1001, true}, {3, false}};
+    for (const auto& r : rows) EXPECT_EQ(t.Due(r.position, 1000), r.due) << r.position;
+    home::TProgressThrottle every(0);
+    for (int p : {1, 2, 3}) EXPECT_TRUE(every.Due(p, 1000)) << p;
+}
+
+}  // namespace

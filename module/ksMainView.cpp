@@ -2,6 +2,7 @@
 //
 // Every export catches everything: no exception crosses this C boundary.
 
+#include "company/f_InputPass.h"
 #include "frame/DebugLog.h"
 #include "frame/ModuleServices.h"
 #include "frame/RunExport.h"
@@ -127,6 +128,18 @@ KS_EXPORT bool ShowRegisterGuid(win::HWND hostWindow, vcl::TWinControl* parent, 
     return frame::RunExport("ShowRegisterGuid", false, [&] {
         frame::THostParamBuffer buffer(params);
         return frame::ShowRegisterGuid(hostWindow, parent, buffer);
+    });
+}
+
+// The pass-password of a company (parameters nsr, nsrmc); "result=nothing"
+// is written back when the dialog was cancelled.
+KS_EXPORT bool ShowInputTXMMPassForm(win::HWND /*hostWindow*/, intptr_t /*flags*/, char** params) {
+    return frame::RunExport("ShowInputTXMMPassForm", false, [&] {
+        frame::THostParamBuffer buffer(params);
+        std::string writeBack;
+        const bool ok = company::ShowInputTXMMPassForm(buffer.Text(), writeBack);
+        if (!ok) buffer.Write(writeBack);
+        return ok;
     });
 }
 

@@ -21,6 +21,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <rapidjson/document.h>
@@ -42,7 +43,7 @@ const std::array<const char*, kCompanyFieldCount>& CompanyColumns() {
     static const std::array<const char*, kCompanyFieldCount> names = {
         "sh",   "qymc", "nsrlx", "lxr",    "sj",     "smr",   "sqr",   "sfsmz", "dxdy",  "dxdy_click", "zzszt",
         "zzsztmc", "sfsm", "bsr", "bz1", "bz2", "bz3", "bz4", "bz5", "zcdz", "yydz", "qydhhm", "fddbrmc",
-        "email", "cwfzr", "qyczhm", "xzqh", "swjg", "hy", "zh", "mm", "realname_type"};
+        "email", "cwfzr", "qyczhm", "xzqh", "swjg", "hy", "zh", "mm", "realname_type", "yzbm"};
     return names;
 }
 
@@ -167,6 +168,33 @@ std::string Encipher(const std::string& plain) {
 }
 
 namespace {
+
+// ---- pass-passwords ---------------------------------------------------------------------
+// Kept as a salted PBKDF2-SHA256 hash in the state table ("txmm:<tax number>"),
+// never as the password.
+
+std::string PassHash(const std::string& pass, const std::string& saltHex) {
+    unsigned char out[32];
+    PKCS5_PBKDF2_HMAC(pass.data(), static_cast<int>(pass.size()), reinterpret_cast<const unsigned char*>(saltHex.data()),
+                      static_cast<int>(saltHex.size()), 100000, EVP_sha256(), sizeof out, out);
+    return Hex(out, sizeof out);
+}
+
+void StorePassPassword(const std::string& sh, const std::string& pass) {
+    unsigned char salt[16];
+    if (RAND_bytes(salt, sizeof salt) != 1) throw std::runtime_error("无法生成随机数");
+    const std::string saltHex = Hex(salt, sizeof salt);
+    SetStateValue("txmm:" + rtl::UpperCase(sh), "p1:" + saltHex + ":" + PassHash(pass, saltHex));
+}
+
+// Whether pass is the stored pass-password (true when none is stored).
+bool PassPasswordMatches(const std::string& sh, const std::string& pass) {
+    const std::string stored = StateValue("txmm:" + rtl::UpperCase(sh));
+    if (stored.empty()) return true;
+    if (stored.size() != 3 + 32 + 1 + 64 || stored.compare(0, 3, "p1:") != 0) return false;
+    const std::string saltHex = stored.substr(3, 32);
+    return CRYPTO_memcmp(PassHash(pass, saltHex).data(), stored.data() + 36, 64) == 0;
+}
 
 // ---- JSON of companies --------------------------------------------------------------------
 
@@ -346,6 +374,7 @@ Reply BaseInfo(const std::string& taxNo) {
     Str(w, "QYCZHM", t[kQyczhm]);
     Str(w, "SMR", t[kSmr]);
     Str(w, "SQR", t[kSqr]);
+    Str(w, "YZBM", t[kYzbm]);
     for (int k = 0; k < 5; ++k) Str(w, ("memo" + std::to_string(k + 1)).c_str(), t[kBz1 + k]);
     w.EndObject();
     return Reply::Ok(b.GetString());
@@ -396,7 +425,73 @@ Reply AddCompany(const Call& c) {
     std::vector<std::string> values(t.begin(), t.end());
     Db().Exec(InsertSql(), values);
     ForgetCompanies();
+    const std::string pass = BodyMember(d, "txmm");
+    if (!pass.empty()) StorePassPassword(sh, pass);
     return Reply::Ok("", "添加企业[" + t[kQymc] + "]成功。");
+}
+
+// type=qyinfo: the company settings dialog's save object.
+Reply SaveCompanyInfo(const std::string& body) {
+    rapidjson::Document d;
+    if (!ParseObject(body, d)) return Reply::Fail("企业信息格式错误");
+    const TCompany* c = Find(BodyMember(d, "sh"));
+    if (!c) return Reply::Fail("企业不存在：" + BodyMember(d, "sh"));
+    const std::string sh = (*c)[kSh];
+    TCompany t = *c;
+    const std::pair<const char*, TCompanyField> fields[] = {
+        {"qymc", kQymc}, {"lxr", kLxr}, {"smr", kSmr}, {"sqr", kSqr}, {"sj", kSj}, {"cwfzr", kCwfzr},
+        {"fddbr", kFddbrmc}, {"lxdh", kQydhhm}, {"zcdz", kZcdz}, {"yydz", kYydz}, {"zip", kYzbm},
+        {"email", kEmail}, {"czhm", kQyczhm}, {"memo1", kBz1}, {"memo2", kBz2}, {"memo3", kBz3},
+        {"memo4", kBz4}, {"memo5", kBz5}};
+    for (const auto& [key, field] : fields)
+        if (d.HasMember(key)) t[field] = rtl::Trim(BodyMember(d, key));
+    if (t[kQymc].empty()) return Reply::Fail("企业名称不能为空");
+    if (d.HasMember("pass1")) {
+        const std::string pass1 = BodyMember(d, "pass1");
+        if (pass1.empty()) return Reply::Fail("新通行密码不能为空");
+        if (!PassPasswordMatches(sh, BodyMember(d, "pass0"))) return Reply::Fail("原通行密码不正确");
+    }
+    std::string mm;
+    if (BodyMember(d, "realname_change") == "1") {
+        t[kZh] = rtl::Trim(BodyMember(d, "zh"));
+        t[kRealNameType] = rtl::Trim(BodyMember(d, "realname_Type"));
+        mm = BodyMember(d, "mm");
+    }
+    Db().Exec("BEGIN");
+    try {
+        std::string sql = "UPDATE company SET ";
+        std::vector<std::string> values;
+        for (size_t k = 1; k < kCompanyFieldCount; ++k) {
+            if (k == kMm) continue;
+            sql += std::string(values.empty() ? "" : ", ") + CompanyColumns()[k] + " = ?";
+            values.push_back(t[k]);
+        }
+        values.push_back(sh);
+        Db().Exec(sql + " WHERE sh = ?", values);
+        if (!mm.empty()) Db().Exec("UPDATE company SET mm = ? WHERE sh = ?", {Encipher(mm), sh});
+        if (d.HasMember("pass1")) StorePassPassword(sh, BodyMember(d, "pass1"));
+        Db().Exec("COMMIT");
+    } catch (...) {
+        Db().Exec("ROLLBACK");
+        ForgetCompanies();
+        throw;
+    }
+    ForgetCompanies();
+    return Reply::Ok("", "保存企业信息数据成功。");
+}
+
+// Only data = {baseinfo, gsinfo}: the information of a migrated company.
+Reply UpdateMigratedInfo(const std::string& data) {
+    rapidjson::Document d;
+    if (!ParseObject(data, d)) return Reply::Fail("企业信息格式错误");
+    rapidjson::Document base;
+    if (!ParseObject(BodyMember(d, "baseinfo"), base)) return Reply::Fail("企业基本信息格式错误");
+    const TCompany* c = Find(BodyMember(base, "QYSBH"));
+    if (!c) return Reply::Fail("企业不存在：" + BodyMember(base, "QYSBH"));
+    const std::string name = rtl::Trim(BodyMember(base, "QYMC"));
+    if (!name.empty()) Db().Exec("UPDATE company SET qymc = ? WHERE sh = ?", {name, (*c)[kSh]});
+    ForgetCompanies();
+    return Reply::Ok("", "更新企业信息成功。");
 }
 
 Reply TaxCompanyInfo(const Call& c) {
@@ -409,6 +504,7 @@ Reply TaxCompanyInfo(const Call& c) {
         if (rtl::SameText(type, "memo")) return SaveMemoTitles(c.body);
         if (rtl::SameText(type, "memoEdit")) return SaveMemoValues(c.body);
         if (rtl::SameText(type, "XZQHDM")) return SaveRegionCode(c.body);
+        if (rtl::SameText(type, "qyinfo")) return SaveCompanyInfo(c.body);
         return Reply::Fail("企业信息服务不支持此操作：POST type=" + type);
     }
     if (c.verb != "GET") return Reply::Fail("企业信息服务不支持此操作：" + c.verb);
@@ -430,6 +526,12 @@ Reply TaxCompanyInfo(const Call& c) {
         return Reply::Ok(b.GetString());
     }
     if (rtl::SameText(type, "add")) return AddCompany(c);
+    if (rtl::SameText(type, "downloadcompanyinfo")) {
+        rapidjson::Document d;
+        if (!ParseObject(c.Pair("data"), d) || !Find(BodyMember(d, "sh"))) return Reply::Fail("企业不存在");
+        return Reply::Ok("", "下载企业基本信息成功。");
+    }
+    if (type.empty() && c.HasPair("data")) return UpdateMigratedInfo(c.Pair("data"));
     return Reply::Fail("企业信息服务不支持type=" + type);
 }
 

@@ -15,7 +15,7 @@ namespace backend::detail {
 enum TCompanyField {
     kSh, kQymc, kNsrlx, kLxr, kSj, kSmr, kSqr, kSfsmz, kDxdy, kDxdyClick, kZzszt, kZzsztmc, kSfsm, kBsr,
     kBz1, kBz2, kBz3, kBz4, kBz5, kZcdz, kYydz, kQydhhm, kFddbrmc, kEmail, kCwfzr, kQyczhm, kXzqh, kSwjg, kHy,
-    kZh, kMm, kRealNameType,
+    kZh, kMm, kRealNameType, kYzbm,
     kCompanyFieldCount
 };
 using TCompany = std::array<std::string, kCompanyFieldCount>;

@@ -47,9 +47,6 @@ vcl::TModalResult NotAvailable(const char* name, const char* what) {
 }
 }  // namespace
 
-vcl::TModalResult ShowCompanyAddDialog(const std::string&) {
-    return NotAvailable("ShowCompanyAddDialog", "添加被代理企业窗口");
-}
 
 vcl::TModalResult ShowCompanyEditDialog(const std::string&, const std::string&, const std::string&) {
     return NotAvailable("ShowCompanyEditDialog", "企业设置窗口");

@@ -5,8 +5,7 @@
 // through one function here.
 //
 // Not part of this build yet (each logs that it is not available, shows
-// nothing and answers "cancelled"): ShowCompanyAddDialog,
-// ShowCompanyEditDialog, ShowSubscribeDialog.
+// nothing and answers "cancelled"): ShowCompanyEditDialog, ShowSubscribeDialog.
 
 #include <exception>
 #include <string>
@@ -68,7 +67,8 @@ void RunHandler(const std::string& name, F&& body) {
 // Modal result of the add dialogs asking for the other one.
 inline constexpr vcl::TModalResult kSwitchAddDialog = 99;
 
-// TfrmCompanyAdd: one company, the tax-number edit starting with presetTaxNo.
+// TfrmCompanyAdd (f_frmCompanyAdd): one company, the tax-number edit starting
+// with presetTaxNo.
 vcl::TModalResult ShowCompanyAddDialog(const std::string& presetTaxNo);
 // TfrmCompanyBatch: many companies at once (f_frmCompanyBatch.cpp).
 vcl::TModalResult ShowCompanyBatchDialog();

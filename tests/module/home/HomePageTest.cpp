@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <modulelib/HostState.h>
 #include <rtl/Clock.h>
 #include <rtl/SysUtils.h>
 #include <vcl/Testing.h>
@@ -328,6 +329,122 @@ TEST_F(HomePageTest, ApprovedInformationEndsInOneSuccessBoxOrTheWarningDialogWit
     page->btnUpdateHdxxClick();
     EXPECT_EQ(page->LastBatch.Failed, 0);
     EXPECT_EQ(LastBox(), "更新核定信息成功。");
+}
+
+TEST_F(HomePageTest, TheColumnsFollowTheSettingsAndTheArea) {
+    struct Row {
+        const char* name;
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* column;
+        std::string visible;  // "True", "false" or "" (not given: shown)
+        std::string display;
+    } rows[] = {
+        {"defaults", "", "", "", "cszt", "True", "抄税状态"},
+        {"defaults, risk warnings off", "", "", "", "fxyj", "false", "风险预警"},
+        {"risk warnings on", "individuation", "RiskWarning", "1", "fxyj", "True", "风险预警"},
+        {"copy state hidden", "SysConfig", "CSZTVisible", "false", "cszt", "false", "抄税状态"},
+        {"statements hidden", "individuation", "CWBBCloumn", "1", "szb1003", "false", "财务报表"},
+        {"culture fee hidden", "individuation", "WHSYJSCloumn", "1", "szb1005", "false", "文化事业建设费"},
+        {"income tax, other area", "", "", "", "szb1004", "", "企税月季报"},
+        {"income tax in 4403", "", "areaCode", "4403", "szb1004", "", "企税季报"},
+        {"tax number never shown", "", "", "", "sh", "false", "税号"},
+    };
+    Open();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (auto [section, key] : {std::pair{"individuation", "RiskWarning"}, {"SysConfig", "CSZTVisible"},
+                                    {"individuation", "CWBBCloumn"}, {"individuation", "WHSYJSCloumn"}})
+            SysSetting(section, key, "");
+        modulelib::host::SetStaticParam("areaCode", "");
+        if (std::string(r.section).empty() && !std::string(r.key).empty()) modulelib::host::SetStaticParam(r.key, r.value);
+        else if (!std::string(r.section).empty()) SysSetting(r.section, r.key, r.value);
+        auto fields = frame::SO(page->ColumnsJson())->A("fields");
+        ASSERT_TRUE(fields);
+        ASSERT_EQ(fields->Length(), 10);
+        bool found = false;
+        for (int i = 0; i < fields->Length(); ++i) {
+            auto f = fields->O(i);
+            if (f->S("name") != r.column) continue;
+            found = true;
+            EXPECT_EQ(f->S("visible"), r.visible);
+            EXPECT_EQ(f->S("display"), r.display);
+        }
+        EXPECT_TRUE(found);
+    }
+    modulelib::host::SetStaticParam("areaCode", "");
+}
+
+TEST_F(HomePageTest, TheAfterShowCallRunsOnceAndSendsAMissingCompanyToCompanyManagement) {
+    struct Row {
+        const char* name;
+        const char* data;
+        size_t execCalls;
+        const char* box;  // "" none
+    } rows[] = {
+        {"missing company", R"({"nsrsbh":"91450100MA5KXXXX01","errcode":"-2","errmsg":""})", 1,
+         "该企业在澜图兰申中不存在，请在澜图兰申中添加。"},
+        {"refused", R"({"nsrsbh":"","errcode":"-1","errmsg":"当前企业数据异常"})", 0, "当前企业数据异常"},
+        {"nothing to do", R"({"nsrsbh":"","errcode":"0","errmsg":""})", 0, ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        Open();
+        backend::SetAnswer("mainViewAfterShow.svr", "aftershow", r.data);
+        const size_t boxes = BoxTexts().size();
+        backend::ClearCalls();
+        page->tmLumazTimer();
+        page->tmLumazTimer();  // once per page
+        EXPECT_EQ(CallsOf("mainViewAfterShow.svr").size(), 1u);
+        const auto exec = CallsOf("execFuncCode.svr");
+        EXPECT_EQ(exec.size(), r.execCalls);
+        if (!exec.empty()) EXPECT_EQ(exec[0].Pair("funcCode"), "B1001-06-04");
+        EXPECT_EQ(BoxTexts().size(), boxes + (std::string(r.box).empty() ? 0 : 1));
+        if (*r.box) EXPECT_EQ(LastBox(), r.box);
+        delete page;
+        page = nullptr;
+    }
+}
+
+TEST_F(HomePageTest, AnAgencyWithoutCompaniesIsSentToCompanyManagementAndAnAddRequestToo) {
+    backend::SetAnswer("taxCompanyInfo.svr", "sh_qymc", "{}");
+    Open();
+    auto exec = CallsOf("execFuncCode.svr");
+    ASSERT_EQ(exec.size(), 1u);
+    EXPECT_EQ(exec[0].Pair("funcCode"), "B1001-06-04");
+    // The application manager's request to add a company.
+    backend::ClearCalls();
+    frame::KestraAppManager()->RequestFunction(R"({"type":"ADD-COMPANY","nsrsbh":"91450100MA5KXXXX01"})");
+    exec = CallsOf("execFuncCode.svr");
+    ASSERT_EQ(exec.size(), 1u);
+    EXPECT_EQ(LastBox(), "该企业在澜图兰申中不存在，请在澜图兰申中添加。");
+    // Another kind of request does nothing.
+    backend::ClearCalls();
+    frame::KestraAppManager()->RequestFunction(R"({"type":"OTHER"})");
+    EXPECT_TRUE(CallsOf("execFuncCode.svr").empty());
+}
+
+TEST_F(HomePageTest, ThePeriodListTakesNoTypingAndTheBatchButtonsEndAtTheDataPanel) {
+    Open();
+    uint16_t key = 'A';
+    page->cbbSsq->OnKeyDown(page->cbbSsq, key, 0);
+    EXPECT_EQ(key, 0);
+    char32_t ch = U'2';
+    page->cbbSsq->OnKeyPress(page->cbbSsq, ch);
+    EXPECT_EQ(ch, 0u);
+    for (bool statements : {true, false}) {
+        page->pnlcwbb->SetVisible(statements);
+        page->LayoutPanels();
+        const int right = page->pnlData->Left() + page->pnlData->Width();
+        EXPECT_EQ(page->btnSyncSbState->Left() + page->btnSyncSbState->Width(), right);
+        EXPECT_EQ(page->btnGetResponse->Left() + page->btnGetResponse->Width() + 8, page->btnSyncSbState->Left());
+        EXPECT_EQ(page->btnUpdateHdxx->Left() + page->btnUpdateHdxx->Width() + 8, page->btnGetResponse->Left());
+        const int w = (page->pnlData->Width() - 32) / 3;
+        EXPECT_EQ(page->pnlzzs->Left(), page->pnlData->Left());
+        EXPECT_EQ(page->pnlzzs->Width(), w);
+        EXPECT_EQ(page->pnlqysds->Left(), page->pnlData->Left() + (statements ? 2 : 1) * (w + 16));
+    }
 }
 
 }  // namespace

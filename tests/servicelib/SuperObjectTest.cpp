@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include <servicelib/SuperObject.h>
 
@@ -195,6 +196,18 @@ TEST_F(SuperObjectTest, WritesByPathCreateObjectsAndRefuseImpossiblePaths) {
     EXPECT_THROW(o->SetS("a.b.c.d", "through a string"), std::exception);
     EXPECT_THROW(o->SetS("a[0]", "index on an object"), std::exception);
     EXPECT_THROW(o->SetS("", "no path"), std::exception);
+    // A refused write leaves no objects made on the way behind.
+    const std::string before = o->AsJSon();
+    EXPECT_THROW(o->SetS("fresh[0]", "index on a new object"), std::exception);
+    EXPECT_THROW(o->SetS("a.fresh.more[2].x", "index further on"), std::exception);
+    EXPECT_THROW(o->SetO("a.fresh.loop", o.get()), std::exception);
+    std::string deep = "a.b";
+    for (int k = 0; k < 503; ++k) deep += ".n";
+    ComPtr<ISuperObject> tenLevels = Parse(std::string(10, '[') + std::string(10, ']'));
+    EXPECT_THROW(o->SetO(deep, tenLevels.get()), std::exception);  // 505 + 10 levels
+    o->SetO(deep, so->NewArray()->AsObject().get());
+    EXPECT_TRUE(o->Delete("a.b.n"));
+    EXPECT_EQ(o->AsJSon(), before);
     EXPECT_TRUE(o->Delete("list[0]"));
     EXPECT_EQ(o->S("list[0]"), "appended");
     ComPtr<ISuperObject> arr = Parse("[{\"name\":\"n0\"}]");
@@ -371,6 +384,22 @@ TEST_F(SuperObjectTest, ADocumentLivesWhileAnyOfItsInterfacesDoes) {
     list->SetO("holder", holder.get());  // joins both documents the other way round
     holder.reset();
     EXPECT_EQ(list->S("holder.moved.later"), "shared");
+}
+
+TEST_F(SuperObjectTest, ManyDocumentsJoinedInTurnAreFreedWithoutDeepCalls) {
+    // One value stored in one new object after another joins each object's
+    // document to the next; the last release frees the whole chain.
+    ComPtr<ISuperObject> shared = Parse(R"({"region":"450103"})");
+    std::vector<ComPtr<ISuperObject>> requests;
+    for (int k = 0; k < 200000; ++k) {
+        ComPtr<ISuperObject> request = so->NewObject();
+        request->SetO("company", shared.get());
+        requests.push_back(request);
+    }
+    EXPECT_EQ(requests.front()->S("company.region"), "450103");
+    EXPECT_EQ(requests.back()->S("company.region"), "450103");
+    shared.reset();
+    while (!requests.empty()) requests.pop_back();
 }
 
 TEST_F(SuperObjectTest, DuplicateNamesInLargeObjectsKeepTheFirstPlaceAndTheLastValue) {

@@ -209,13 +209,19 @@ void Lower(const Val& v, int depth) {
     }
 }
 
-// Checks that v can be stored in container `into` and records its new depth.
-void Place(const Container* into, const Val& v) {
-    if (!v.IsContainer()) return;
+// Checks that v can be stored `below` levels under container `into` (1:
+// in it): not inside itself, not deeper than the bound.
+void CheckPlace(const Container* into, const Val& v, int below) {
     bool found = false;
     int h = Height(v, into, found);
     if (found) throw rtl::Exception("不能把JSON值放进它自身");
-    if (into->depth + h > kMaxDepth) TooDeep();
+    if (into->depth + below - 1 + h > kMaxDepth) TooDeep();
+}
+
+// Checks that v can be stored in container `into` and records its new depth.
+void Place(const Container* into, const Val& v) {
+    if (!v.IsContainer()) return;
+    CheckPlace(into, v, 1);
     Lower(v, into->depth + 1);
 }
 
@@ -520,39 +526,37 @@ private:
     }
 
     // A name given twice keeps its first place and takes its last value.
+    // Linear: small objects compare with the names kept so far, large ones
+    // look them up in a table of positions.
     size_t Dedupe(Member* m, size_t n) {
         if (n < 2) return n;
-        bool dup = false;
-        if (n <= 32) {
-            for (size_t i = 1; i < n && !dup; ++i)
-                for (size_t j = 0; j < i; ++j)
-                    if (m[i].hash == m[j].hash && m[i].Name() == m[j].Name()) {
-                        dup = true;
-                        break;
-                    }
-        } else {
-            size_t cap = 64;
-            while (cap < n * 2) cap *= 2;
-            seen_.assign(cap, 0);
-            for (size_t i = 0; i < n && !dup; ++i) {
-                size_t at = m[i].hash & (cap - 1);
-                for (; seen_[at]; at = (at + 1) & (cap - 1)) {
-                    const Member& o = m[seen_[at] - 1];
-                    if (o.hash == m[i].hash && o.Name() == m[i].Name()) {
-                        dup = true;
-                        break;
-                    }
-                }
-                seen_[at] = static_cast<uint32_t>(i + 1);
-            }
-        }
-        if (!dup) return n;
         size_t out = 0;
+        if (n <= 32) {
+            for (size_t i = 0; i < n; ++i) {
+                size_t j = 0;
+                while (j < out && !(m[j].hash == m[i].hash && m[j].Name() == m[i].Name())) ++j;
+                if (j < out) m[j].value = m[i].value;
+                else m[out++] = m[i];
+            }
+            return out;
+        }
+        size_t cap = 64;
+        while (cap < n * 2) cap *= 2;
+        seen_.assign(cap, 0);
         for (size_t i = 0; i < n; ++i) {
-            size_t j = 0;
-            while (j < out && !(m[j].hash == m[i].hash && m[j].Name() == m[i].Name())) ++j;
-            if (j < out) m[j].value = m[i].value;
-            else m[out++] = m[i];
+            size_t at = m[i].hash & (cap - 1);
+            bool dup = false;
+            for (; seen_[at]; at = (at + 1) & (cap - 1)) {
+                Member& o = m[seen_[at] - 1];
+                if (o.hash == m[i].hash && o.Name() == m[i].Name()) {
+                    o.value = m[i].value;
+                    dup = true;
+                    break;
+                }
+            }
+            if (dup) continue;
+            if (out != i) m[out] = m[i];
+            seen_[at] = static_cast<uint32_t>(++out);
         }
         return out;
     }
@@ -927,18 +931,42 @@ void Arena::Take(Arena& other) {
 }
 
 
-Doc::~Doc() {
-    if (into_) into_->Release();
+// A document joined into another holds a reference to it: freeing one may
+// free the next, so the chain is released in a loop, not by recursion.
+void Doc::Release() {
+    Doc* d = this;
+    while (d && d->refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        Doc* next = d->into_;
+        delete d;
+        d = next;
+    }
 }
 
-void Doc::Release() {
-    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+Doc* Doc::FindRoot() {
+    Doc* root = into_;
+    while (root->into_) root = root->into_;
+    // The reference each document held to the next one is handed on while
+    // the walk is on it, so the document walked stays alive until it is left.
+    Doc* held = nullptr;
+    for (Doc* d = this; d->into_ && d->into_ != root;) {
+        Doc* next = d->into_;
+        root->AddRef();
+        d->into_ = root;
+        if (held) held->Release();
+        held = next;
+        d = next;
+    }
+    if (held) held->Release();
+    return root;
 }
 
 void Doc::Join(Doc* a, Doc* b) {
     Doc* ra = a->Root();
     Doc* rb = b->Root();
     if (ra == rb) return;
+    // The smaller arena moves into the larger one: a value shared by many
+    // new documents in turn does not move its chunks every time.
+    if (ra->arena_.BytesReserved() < rb->arena_.BytesReserved()) std::swap(ra, rb);
     ra->arena_.Take(rb->arena_);
     rb->into_ = ra;
     ra->AddRef();
@@ -1074,6 +1102,7 @@ void Node::Store(const std::string& path, const Val& value) {
     if (segs.size() > static_cast<size_t>(kMaxDepth)) TooDeep();
     Arena& a = doc_->Storage();
     Val cur = v_;
+    bool checked = false;
     for (size_t k = 0; k + 1 < segs.size(); ++k) {
         const Segment& s = segs[k];
         if (s.isIndex) {
@@ -1086,7 +1115,14 @@ void Node::Store(const std::string& path, const Val& value) {
             if (at >= 0) {
                 cur = cur.c->members()[at].value;
             } else {
-                if (cur.c->depth + 1 > kMaxDepth) TooDeep();
+                // The objects made from here on must all be kept: check
+                // the rest of the path and the value before making one.
+                if (!checked) {
+                    for (size_t j = k + 1; j < segs.size(); ++j)
+                        if (segs[j].isIndex) throw rtl::Exception("JSON路径[" + path + "]的下标用在了非数组上");
+                    CheckPlace(cur.c, value, static_cast<int>(segs.size() - k));
+                    checked = true;
+                }
                 Val created = ContainerCell(a, tObject, static_cast<uint16_t>(cur.c->depth + 1));
                 PutMemberCell(cur.c, a, s.name, created);
                 cur = created;

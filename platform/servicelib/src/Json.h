@@ -129,18 +129,16 @@ public:
     void AddRef() { refs_.fetch_add(1, std::memory_order_relaxed); }
     void Release();
     // The document that holds the arena (itself unless joined into another).
-    Doc* Root() {
-        Doc* d = this;
-        while (d->into_) d = d->into_;
-        return d;
-    }
+    Doc* Root() { return into_ ? FindRoot() : this; }
     Arena& Storage() { return Root()->arena_; }
     // Joins two documents; afterwards both have one root.
     static void Join(Doc* a, Doc* b);
 
 private:
     Doc() = default;
-    ~Doc();
+    ~Doc() = default;
+    // Walks to the root and points every document on the way straight at it.
+    Doc* FindRoot();
     std::atomic<int32_t> refs_{0};
     Doc* into_ = nullptr;  // holds a reference
     Arena arena_;

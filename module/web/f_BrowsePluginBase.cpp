@@ -40,9 +40,11 @@ struct TLivePlugins {
     std::mutex Mutex;
     std::set<const void*> Objects;
 };
+// An object of the module, not of the heap: the module is unloaded and
+// loaded again, and a heap record would be left behind at each unload.
 TLivePlugins& LivePlugins() {
-    static auto* l = new TLivePlugins;
-    return *l;
+    static TLivePlugins l;
+    return l;
 }
 
 std::string Key(const std::string& name) { return rtl::LowerCase(name); }

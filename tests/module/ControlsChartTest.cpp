@@ -75,9 +75,10 @@ TEST_F(CakeFixture, DefaultsAndClamps) {
         {"prompt offset below 0", &TGDIplusCakeKestra::SetPromptOffset, &TGDIplusCakeKestra::PromptOffset, -3, 0},
         {"total offset above half", &TGDIplusCakeKestra::SetTotalOffset, &TGDIplusCakeKestra::TotalOffset, 51, 50},
     };
+    TGDIplusCakeKestra& target = *cake;
     for (const auto& c : cases) {
-        (cake->*c.set)(c.value);
-        EXPECT_EQ((cake->*c.get)(), c.expect) << c.name;
+        (target.*c.set)(c.value);
+        EXPECT_EQ((target.*c.get)(), c.expect) << c.name;
     }
     // The range follows the width at the time of setting (the home page's 98-pixel rings).
     cake->SetBounds(0, 0, 98, 98);

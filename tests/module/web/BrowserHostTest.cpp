@@ -167,9 +167,9 @@ TEST_F(BrowserHost, CallsFromOtherHostsAndUnlistedCodesAreCancelled) {
     auto* b = Browser();
     b->SetUrl(ForeignUrl("/foreign"));
     ASSERT_TRUE(WaitForEvent("OnTitleChange", "Title", "tried"));
+    events_.clear();  // the second page's title may come before or after its completion
     b->SetUrl(UrlOf("/unlisted"));
     ASSERT_TRUE(WaitForEvent("OnDocumentComplete", "URL", UrlOf("/unlisted")));
-    events_.clear();
     ASSERT_TRUE(WaitForEvent("OnTitleChange", "Title", "tried"));
     LoopUntil([] { return false; }, std::chrono::milliseconds(100));  // posted calls run
     EXPECT_TRUE(host::ExecuteFuncCalls().empty());

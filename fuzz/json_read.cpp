@@ -5,36 +5,23 @@
 #include <servicelib/SuperObject.h>
 
 #include "FuzzSupport.h"
-
-extern "C" servicelib::IServiceFactory* ServiceFactory();
-
-namespace {
-servicelib::ISOService* Service() {
-    static rtl::ComPtr<servicelib::ISOService> so = [] {
-        rtl::ComPtr<servicelib::ISOService> s;
-        servicelib::CreateServiceAs<servicelib::ISOService>(ServiceFactory(), "svrlib://servicelib/SOService.svr",
-                                                            servicelib::IID_ISOService, s);
-        return s;
-    }();
-    return so.get();
-}
-}  // namespace
+#include "SOService.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = fuzz::Text(data, size);
-    rtl::ComPtr<servicelib::ISuperObject> o = Service()->SO(text);
+    rtl::ComPtr<servicelib::ISuperObject> o = fuzz::SOService()->SO(text);
     if (!o) {
-        FUZZ_CHECK(!Service()->LastError().empty());
+        FUZZ_CHECK(!fuzz::SOService()->LastError().empty());
         return 0;
     }
     const std::string json = o->AsJSon();
-    rtl::ComPtr<servicelib::ISuperObject> back = Service()->SO(json);
+    rtl::ComPtr<servicelib::ISuperObject> back = fuzz::SOService()->SO(json);
     FUZZ_CHECK(back);
     FUZZ_CHECK(back->AsJSon() == json);
 
     const std::string ascii = o->AsJSon(true, true);
     for (char c : ascii) FUZZ_CHECK(static_cast<unsigned char>(c) < 0x80);
-    rtl::ComPtr<servicelib::ISuperObject> fromAscii = Service()->SO(ascii);
+    rtl::ComPtr<servicelib::ISuperObject> fromAscii = fuzz::SOService()->SO(ascii);
     FUZZ_CHECK(fromAscii);
     FUZZ_CHECK(fromAscii->AsJSon() == json);
 

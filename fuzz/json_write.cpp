@@ -7,19 +7,9 @@
 #include <servicelib/SuperObject.h>
 
 #include "FuzzSupport.h"
-
-extern "C" servicelib::IServiceFactory* ServiceFactory();
+#include "SOService.h"
 
 namespace {
-servicelib::ISOService* Service() {
-    static rtl::ComPtr<servicelib::ISOService> so = [] {
-        rtl::ComPtr<servicelib::ISOService> s;
-        servicelib::CreateServiceAs<servicelib::ISOService>(ServiceFactory(), "svrlib://servicelib/SOService.svr",
-                                                            servicelib::IID_ISOService, s);
-        return s;
-    }();
-    return so.get();
-}
 
 void CheckWriters(servicelib::ISuperObject* o, const std::string& path, const std::string& value) {
     for (bool escape : {false, true}) {
@@ -31,7 +21,7 @@ void CheckWriters(servicelib::ISuperObject* o, const std::string& path, const st
         }
         if (escape)
             for (char c : json) FUZZ_CHECK(static_cast<unsigned char>(c) < 0x80);
-        rtl::ComPtr<servicelib::ISuperObject> back = Service()->SO(json);
+        rtl::ComPtr<servicelib::ISuperObject> back = fuzz::SOService()->SO(json);
         FUZZ_CHECK(back);
         FUZZ_CHECK(back->S(path) == value);
     }
@@ -41,7 +31,7 @@ void CheckWriters(servicelib::ISuperObject* o, const std::string& path, const st
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string path, value;
     fuzz::SplitAtNul(fuzz::Text(data, size), path, value);
-    rtl::ComPtr<servicelib::ISuperObject> o = Service()->NewObject();
+    rtl::ComPtr<servicelib::ISuperObject> o = fuzz::SOService()->NewObject();
     try {
         o->SetS(path, value);
     } catch (const std::exception&) {
@@ -50,11 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(o->S(path) == value);
     CheckWriters(o.get(), path, value);
 
-    rtl::ComPtr<servicelib::ISuperArray> a = Service()->NewArray();
+    rtl::ComPtr<servicelib::ISuperArray> a = fuzz::SOService()->NewArray();
     a->AddS(value);
     try {
         std::string json = a->AsJSon(false, true);
-        rtl::ComPtr<servicelib::ISuperArray> back = Service()->SA(json);
+        rtl::ComPtr<servicelib::ISuperArray> back = fuzz::SOService()->SA(json);
         FUZZ_CHECK(back && back->S(0) == value);
     } catch (const std::exception&) {
     }

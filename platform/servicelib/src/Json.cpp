@@ -532,7 +532,17 @@ private:
         if (n < 2) return n;
         size_t out = 0;
         if (n <= 32) {
-            for (size_t i = 0; i < n; ++i) {
+            // Most objects have no name twice: look before moving anything.
+            size_t first = 0;
+            for (size_t i = 1; i < n && !first; ++i)
+                for (size_t j = 0; j < i; ++j)
+                    if (m[i].hash == m[j].hash && m[i].Name() == m[j].Name()) {
+                        first = i;
+                        break;
+                    }
+            if (!first) return n;
+            out = first;
+            for (size_t i = first; i < n; ++i) {
                 size_t j = 0;
                 while (j < out && !(m[j].hash == m[i].hash && m[j].Name() == m[i].Name())) ++j;
                 if (j < out) m[j].value = m[i].value;

@@ -48,10 +48,6 @@ vcl::TModalResult NotAvailable(const char* name, const char* what) {
 }  // namespace
 
 
-vcl::TModalResult ShowCompanyEditDialog(const std::string&, const std::string&, const std::string&) {
-    return NotAvailable("ShowCompanyEditDialog", "企业设置窗口");
-}
-
 vcl::TModalResult ShowSubscribeDialog(const std::string&, const std::string&) {
     return NotAvailable("ShowSubscribeDialog", "短信订阅窗口");
 }

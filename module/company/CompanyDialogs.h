@@ -5,7 +5,7 @@
 // through one function here.
 //
 // Not part of this build yet (each logs that it is not available, shows
-// nothing and answers "cancelled"): ShowCompanyEditDialog, ShowSubscribeDialog.
+// nothing and answers "cancelled"): ShowSubscribeDialog.
 
 #include <exception>
 #include <string>
@@ -72,7 +72,7 @@ inline constexpr vcl::TModalResult kSwitchAddDialog = 99;
 vcl::TModalResult ShowCompanyAddDialog(const std::string& presetTaxNo);
 // TfrmCompanyBatch: many companies at once (f_frmCompanyBatch.cpp).
 vcl::TModalResult ShowCompanyBatchDialog();
-// TfrmCompanyEdit over the company's base data and its tax-bureau and
+// TfrmCompanyEdit (f_frmCompanyEdit) over the company's base data and its tax-bureau and
 // local-tax data (JSON texts; "" when not read).
 vcl::TModalResult ShowCompanyEditDialog(const std::string& baseJson, const std::string& gsJson,
                                         const std::string& dsJson);

@@ -1,14 +1,15 @@
 # Fails when the host program or the module needs, at load, a library that a
-# start does not use: Qt WebEngine (loaded with the first page) and libcurl
-# (loaded with the first HTTP exchange). -DFILES=<binaries, ;-separated>
-# -DREADELF=<readelf>
+# start does not use: Qt WebEngine (loaded with the first page), libcurl
+# (loaded with the first HTTP exchange) and the workbook formats (FreeXL,
+# libxlsxwriter, libarchive: loaded with the first workbook).
+# -DFILES=<binaries, ;-separated> -DREADELF=<readelf>
 set(bad "")
 foreach(f IN LISTS FILES)
   execute_process(COMMAND ${READELF} -d ${f} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "cannot read ${f}")
   endif()
-  string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[(libQt6WebEngine[^]]*|libcurl[^]]*)\\]" hits "${out}")
+  string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[(libQt6WebEngine[^]]*|libcurl[^]]*|libfreexl[^]]*|libxlsxwriter[^]]*|libarchive[^]]*)\\]" hits "${out}")
   foreach(h IN LISTS hits)
     list(APPEND bad "${f}: ${h}")
   endforeach()

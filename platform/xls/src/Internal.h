@@ -7,6 +7,10 @@
 
 namespace xls::detail {
 
+// What the file formats library does for ReadWorkbook and WriteXlsx.
+bool ReadWorkbookFile(const std::string& path, TWorkbook& book, std::string& error);
+bool WriteXlsxFile(const std::string& path, const std::vector<TSheetWriter>& sheets, std::string& error);
+
 // Reads an .xlsx (zip) file; false with `error`.
 bool ReadXlsx(const std::string& path, TWorkbook& book, std::string& error);
 

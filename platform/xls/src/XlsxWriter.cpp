@@ -33,7 +33,7 @@ std::string SheetName(const std::string& name, size_t index) {
 
 }  // namespace
 
-bool WriteXlsx(const std::string& path, const std::vector<TSheetWriter>& sheets, std::string& error) {
+bool detail::WriteXlsxFile(const std::string& path, const std::vector<TSheetWriter>& sheets, std::string& error) {
     error.clear();
     const fs::path target(path);
     std::error_code ec;

@@ -31,8 +31,9 @@ private:
 };
 
 // Returns 0 when every pair was measured, 1 otherwise.
+// `digits`: decimals of the printed ratios.
 inline int RunAndPrintRatios(int argc, char** argv,
-                             const std::vector<std::pair<std::string, std::string>>& pairs) {
+                             const std::vector<std::pair<std::string, std::string>>& pairs, int digits = 2) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -45,7 +46,7 @@ inline int RunAndPrintRatios(int argc, char** argv,
             missing = 1;
             continue;
         }
-        std::printf("ratio %s / %s = %.2f\n", measure.c_str(), anchor.c_str(), m / a);
+        std::printf("ratio %s / %s = %.*f\n", measure.c_str(), anchor.c_str(), digits, m / a);
     }
     return missing;
 }

@@ -55,6 +55,31 @@ const char kColumns[] =
     R"({"name":"gsinfo","display":"企业国税信息","width":100,"visible":"false"},)"
     R"({"name":"result","display":"导入结果","width":250}]})";
 
+// The records of a folder as list rows.
+void AppendRows(const frame::TDBCompanyList& list, const std::string& folder, std::vector<TLocalRow>& rows) {
+    for (const auto& r : list) {
+        TLocalRow row{r->QYSBH, r->QYMC, r->ZCXLH, "", "", folder, "", ""};
+        frame::CompanyBaseInfoToJson(r->BaseInfo, row.BaseInfo);
+        frame::CompanyGsInfoToJson(r->GsInfo, row.GsInfo);
+        frame::GetQYIDFromJson(row.BaseInfo, row.OldQyid);
+        rows.push_back(std::move(row));
+    }
+}
+
+// The tax numbers of a company-service list: texts, or objects with "sh".
+bool TaxNosOf(const servicelib::TNameValues& pairs, std::vector<std::string>& out) {
+    auto r = frame::Restful()->Get(frame::KestraServiceUrl("taxCompanyInfo.svr"), pairs);
+    if (!r->Succeeded()) return false;
+    out.clear();
+    auto details = r->Data() ? r->Data()->A("details") : nullptr;
+    for (int i = 0; details && i < details->Length(); ++i) {
+        std::string t = details->S(i);
+        if (auto o = t.empty() ? details->O(i) : nullptr) t = o->S("sh");
+        out.push_back(t);
+    }
+    return true;
+}
+
 // Ends the progress window's modal loop however its work ends.
 struct TEndProgress {
     controls::TfrmProgressBar* bar;
@@ -293,13 +318,7 @@ bool TfrmCompanyBatch::DetectPortable(bool all) {
         frame::TDBCompanyList list;
         std::string error;
         if (!frame::GetCompanyFromDB(folder, modulelib::GetAppPath() + "AppModules/", list, error)) continue;
-        for (const auto& r : list) {
-            TLocalRow row{r->QYSBH, r->QYMC, r->ZCXLH, "", "", folder, "", ""};
-            frame::CompanyBaseInfoToJson(r->BaseInfo, row.BaseInfo);
-            frame::CompanyGsInfoToJson(r->GsInfo, row.GsInfo);
-            frame::GetQYIDFromJson(row.BaseInfo, row.OldQyid);
-            rows.push_back(std::move(row));
-        }
+        AppendRows(list, folder, rows);
     }
     if (rows.empty()) {
         frame::UIService()->WarnBox("没有找到企业信息，请确认。");
@@ -326,13 +345,7 @@ bool TfrmCompanyBatch::LoadFolderCompanies(const std::string& folder) {
         return false;
     }
     std::vector<TLocalRow> rows;
-    for (const auto& r : list) {
-        TLocalRow row{r->QYSBH, r->QYMC, r->ZCXLH, "", "", folder, "", ""};
-        frame::CompanyBaseInfoToJson(r->BaseInfo, row.BaseInfo);
-        frame::CompanyGsInfoToJson(r->GsInfo, row.GsInfo);
-        frame::GetQYIDFromJson(row.BaseInfo, row.OldQyid);
-        rows.push_back(std::move(row));
-    }
+    AppendRows(list, folder, rows);
     return LoadRows(std::move(rows));
 }
 
@@ -363,23 +376,36 @@ bool TfrmCompanyBatch::LoadRows(std::vector<TLocalRow> rows) {
 }
 
 void TfrmCompanyBatch::MarkNewCompanies() {
-    auto r = frame::Restful()->Get(frame::KestraServiceUrl("taxCompanyInfo.svr"), {"type", "companylist"});
-    if (!r->Succeeded()) {
+    if (!TaxNosOf({"type", "companylist"}, FAccountTaxNos)) {
         frame::UIService()->WarnBox("获取企业列表失败.");
         return;
-    }
-    FAccountTaxNos.clear();
-    auto details = r->Data() ? r->Data()->A("details") : nullptr;
-    for (int i = 0; details && i < details->Length(); ++i) {
-        // Tax numbers as texts, or objects with "sh".
-        std::string t = details->S(i);
-        if (auto o = t.empty() ? details->O(i) : nullptr) t = o->S("sh");
-        FAccountTaxNos.push_back(t);
     }
     for (const auto& row : grid->Rows()) {
         const std::string sh = grid->RowValue(row, "sh");
         grid->SetCheckState(row, std::find(FAccountTaxNos.begin(), FAccountTaxNos.end(), sh) == FAccountTaxNos.end());
     }
+}
+
+bool TfrmCompanyBatch::PrepareRestoreList(const std::string& folder) {
+    FRestoreRows.clear();
+    frame::TDBCompanyList list;
+    std::string error;
+    if (!frame::GetCompanyFromDB(folder, modulelib::GetAppPath() + "AppModules/", list, error) || list.empty())
+        return false;
+    std::vector<std::string> noData;
+    if (!TaxNosOf({"type", "companylist"}, FAccountTaxNos) || !TaxNosOf({"type", "companylist_NoData"}, noData))
+        return false;
+    std::vector<TLocalRow> rows;
+    AppendRows(list, folder, rows);
+    for (auto& row : rows) {
+        const bool has = std::find(FAccountTaxNos.begin(), FAccountTaxNos.end(), row.TaxNo) != FAccountTaxNos.end();
+        std::vector<std::string> confirmed;
+        if (has && !(TaxNosOf({"type", "companylist_NoData", "sh_Nodata", row.TaxNo}, confirmed) &&
+                     std::find(confirmed.begin(), confirmed.end(), row.TaxNo) != confirmed.end()))
+            continue;
+        FRestoreRows.push_back(std::move(row));
+    }
+    return !FRestoreRows.empty();
 }
 
 void TfrmCompanyBatch::BtnSearchClick(vcl::TObject*) {
@@ -474,6 +500,38 @@ void TfrmCompanyBatch::tmrTimer(vcl::TObject*) {
             frame::ErrorLog(std::string("自动导入企业数据失败. ") + e.what());
         }
     }
+    if (FRestoreMode) {
+        RunHandler("TfrmCompanyBatch.tmrTimer", [&] {
+            std::error_code ec;
+            if (!fs::is_directory(frame::ImportState().RestoreFolder, ec) || FRestoreRows.empty()) return;
+            for (vcl::TLabel* l : {Label8, Label9, Label10}) l->SetVisible(true);
+            LoadRows(FRestoreRows);
+            StartBatchAdd();
+        });
+    }
+}
+
+// ---- Tfrm_TransferWarning ----------------------------------------------------------
+
+Tfrm_TransferWarning::Tfrm_TransferWarning(vcl::TComponent* AOwner) : controls::Tfrm_CustomDlgNew(AOwner) {
+    SetName("frm_TransferWarning");
+    SetCaption("温馨提醒");
+    SetClientWidth(571);
+    SetClientHeight(225);
+    sbtn_Close->SetVisible(false);
+    vcl::TWinControl* c = pnl_client;
+    lblCaption = Label(this, c, "lblCaption", "发现此电脑中还有以下企业进行过纳税申报，可以自动添加到兰申软件中。", 20, 12, 530);
+    mmoQyList = NewControl<vcl::TMemo>(this, c, "mmoQyList", 20, 40, 530, 80);
+    mmoQyList->SetReadOnly(true);
+    btnBtnOK = NewButton(this, pnl_bottom, "btnBtnOK", "确定", 340, 11, 96, 28);
+    btnBtnOK->OnClick = [this](vcl::TObject*) { SetModalResult(vcl::mrOk); };
+    sBtnCancle = NewButton(this, pnl_bottom, "sBtnCancle", "取消", 452, 11, 96, 28);
+    sBtnCancle->OnClick = [this](vcl::TObject*) { SetModalResult(vcl::mrCancel); };
+}
+
+void Tfrm_TransferWarning::FormCreate(vcl::TObject* Sender) {
+    controls::Tfrm_CustomDlgNew::FormCreate(Sender);
+    SetTitle("温馨提醒");
 }
 
 // ---- the operations over the services ----------------------------------------------
@@ -630,8 +688,25 @@ void RunAutoImportDialog() {
     dlg->ShowModal();
 }
 
-// The start-up import opens the batch dialog through the frame.
-const bool kAutoImportHooked = (frame::SetAutoImportHooks({AgencyCompanyCount, RunAutoImportDialog}), true);
+void RunRestoreOffer(const std::string& folder) {
+    vcl::Owned<TfrmCompanyBatch> dlg(controls::Tfrm_CustomDlgNew::Create<TfrmCompanyBatch>(nullptr));
+    if (!dlg->PrepareRestoreList(folder)) return;
+    std::vector<std::string> names;
+    for (const auto& r : dlg->RestoreRows()) names.push_back(r.Name);
+    {
+        vcl::Owned<Tfrm_TransferWarning> warning(controls::Tfrm_CustomDlgNew::Create<Tfrm_TransferWarning>(nullptr));
+        warning->mmoQyList->SetText(frame::TransferWarningText(names));
+        if (warning->ShowModal() != vcl::mrOk) return;
+    }
+    dlg->SetRestoreMode(true);
+    dlg->btnQhdhzc->SetVisible(false);
+    dlg->pnlSearchTitle->SetVisible(false);
+    dlg->ShowModal();
+}
+
+// The start-up import and the restore offer open the batch dialog through the frame.
+const bool kAutoImportHooked =
+    (frame::SetAutoImportHooks({AgencyCompanyCount, RunAutoImportDialog, RunRestoreOffer}), true);
 
 }  // namespace
 

@@ -36,6 +36,10 @@ public:
     // else: the portable edition's folders.
     bool SetSource(const std::string& kind, const std::string& folder);
     bool LoadFolderCompanies(const std::string& folder);
+    // The restore list of an older program's folder: its companies that the
+    // agent does not have, or has without data. True when any remain.
+    bool PrepareRestoreList(const std::string& folder);
+    const std::vector<TLocalRow>& RestoreRows() const { return FRestoreRows; }
     int BatchMode() const { return FBatchMode; }
     const TBatchOptions& Options() const { return FOptions; }
 
@@ -90,6 +94,20 @@ protected:
     std::string FPortableName;
     std::vector<TLocalRow> FAllRows;  // the full list, before a search
     std::vector<std::string> FAccountTaxNos;
+    std::vector<TLocalRow> FRestoreRows;
+};
+
+// The warning of the restore offer: the companies found, OK (1) or cancel (2).
+class Tfrm_TransferWarning : public controls::Tfrm_CustomDlgNew {
+public:
+    explicit Tfrm_TransferWarning(vcl::TComponent* AOwner);
+    vcl::TLabel* lblCaption = nullptr;
+    vcl::TMemo* mmoQyList = nullptr;
+    xphollin::TModalSpeedButton* btnBtnOK = nullptr;
+    xphollin::TModalSpeedButton* sBtnCancle = nullptr;
+
+protected:
+    void FormCreate(vcl::TObject* Sender) override;
 };
 
 }  // namespace company

@@ -3,11 +3,16 @@
 #include <exception>
 #include <filesystem>
 
+#include <rtl/Clock.h>
 #include <rtl/IniFiles.h>
 #include <rtl/SysUtils.h>
+#include <win/Paths.h>
+#include <win/Process.h>
+#include <win/Registry.h>
 
 #include "frame/DebugLog.h"
 #include "frame/GlobalSettings.h"
+#include "frame/ServiceLib.h"
 
 namespace fs = std::filesystem;
 
@@ -116,6 +121,62 @@ void AutoImportData() {
     } catch (const std::exception& e) {
         ErrorLog(std::string("[AutoImportData]") + e.what());
     }
+}
+
+bool IsProcessRunningInFolder(const std::string& exeName, const std::string& folder) {
+    const std::string want = rtl::UpperCase(win::IncludeTrailingPathDelimiter(folder));
+    for (const win::ProcessEntry& p : win::ListProcesses()) {
+        if (p.ExeFile != exeName || p.ExePath.empty()) continue;
+        if (rtl::UpperCase(win::IncludeTrailingPathDelimiter(win::ExtractFilePath(p.ExePath))) == want) return true;
+    }
+    return false;
+}
+
+bool InOfferWindow(const std::string& month, const std::string& from, const std::string& to) {
+    return !(month > to) && !(month < from);
+}
+
+TRestoreOfferStep AutoImportNoshAndNoData() {
+    try {
+        if (ReadSysConfig("individuation", "AutoImportNoshAndNoData", "0") == "0") return TRestoreOfferStep::Done;
+        // The outside transfer tool, its settings and the programs are settings of this installation.
+        const std::string tool = ReadSysConfig("individuation", "TransferToolExe", "C:/KestraTransfer/KestraTransfer.exe");
+        const std::string toolIni =
+            ReadSysConfig("individuation", "TransferToolIni", "C:/KestraTransfer/KestraTransfer.ini");
+        if (!IsFile(tool) || !IsFile(toolIni)) return TRestoreOfferStep::Done;
+        const std::string backupTool = ReadSysConfig("individuation", "BackupToolExe", "QNDataMgrTools.exe");
+        static int waits = 0;
+        if (IsProcessRunningInFolder(backupTool, PlatformManager()->GetAppPath())) {
+            if (++waits <= kRestoreOfferWaits) return TRestoreOfferStep::WaitForBackupTool;
+            return TRestoreOfferStep::Done;
+        }
+        if (ReadUserConfig("AutoImportNoshAndNoData", "isEnable", "0") == "1") return TRestoreOfferStep::Done;
+        WriteUserConfig("AutoImportNoshAndNoData", "isEnable", "1");
+        rtl::TIniFile ini(toolIni);
+        if (rtl::SameText(ini.ReadString("Enable", "enable", "true"), "false")) return TRestoreOfferStep::Done;
+        ini.WriteString("Enable", "enable", "false");
+        const std::string from = ini.ReadString("popup", "MonthFrom", "201709");
+        const std::string to = ini.ReadString("popup", "MonthTo", "201710");
+        if (!InOfferWindow(rtl::FormatDateTime("yyyymm", rtl::Now()), from, to)) return TRestoreOfferStep::Done;
+        win::TRegistry reg(win::HKEY_CURRENT_USER);
+        std::string folder;
+        if (reg.KeyExists("Software\\Corvane\\WXNPLD_GS_SZ\\")) {
+            if (!reg.OpenKeyReadOnly("Software\\Corvane\\WXNPLD_GS_SZ\\")) return TRestoreOfferStep::Done;
+            folder = reg.ReadString("InstalledPath");
+        } else {
+            if (!reg.OpenKeyReadOnly("Software\\Corvane\\QNPortal_MX3.0\\")) return TRestoreOfferStep::Done;
+            folder = reg.ReadString("GS_InstalledPath");
+        }
+        if (folder.empty()) return TRestoreOfferStep::Done;
+        folder = win::IncludeTrailingPathDelimiter(folder);
+        const std::string oldProgram = ReadSysConfig("individuation", "OldDeclareExe", "WXNPLD.exe");
+        if (!IsFile(win::ResolvePath(folder, oldProgram))) return TRestoreOfferStep::Done;
+        ImportState().RestoreFolder = folder;
+        if (Hooks().RunRestoreOffer) Hooks().RunRestoreOffer(folder);
+    } catch (const std::exception& e) {
+        ErrorLog(std::string("[AutoImportNoshAndNoData]") + e.what());
+    }
+    return TRestoreOfferStep::Done;
 }
 
 std::string TransferWarningText(const std::vector<std::string>& names) {

@@ -37,15 +37,33 @@ TAutoImportGate AutoImportGate(bool settingsFileExists, uint8_t flag, bool oldFo
 // The trace line of a gate ("" for Run).
 std::string AutoImportGateText(TAutoImportGate gate, const std::string& file, const std::string& folder);
 
-// What the start-up import needs from the rest of the module.
+// What the start-up import and the restore offer need from the rest of the module.
 struct TAutoImportHooks {
     std::function<int()> CompanyCount;    // the agent's companies (-1 unknown)
     std::function<void()> RunBatchDialog;  // the batch dialog in automatic mode, modal
+    // The restore offer for the companies of an older program's folder:
+    // the list, the warning and the batch dialog in restore mode.
+    std::function<void(const std::string& folder)> RunRestoreOffer;
 };
 // Installed by the company forms at load.
 void SetAutoImportHooks(TAutoImportHooks hooks);
 // The start-up import (right after SetIsTransfer). Never shows a message.
 void AutoImportData();
+
+// Whether a running process has exactly that program file name (letter case
+// counts) and lies in that folder (compared without letter case).
+bool IsProcessRunningInFolder(const std::string& exeName, const std::string& folder);
+
+// The once-per-user restore offer, run from the home page's timer. While the
+// backup tool runs it answers WaitForBackupTool and is asked again on the
+// next tick, at most kRestoreOfferWaits times; after that it gives up for
+// this start. Every failed test ends it quietly.
+enum class TRestoreOfferStep { Done, WaitForBackupTool };
+inline constexpr int kRestoreOfferWaits = 150;
+TRestoreOfferStep AutoImportNoshAndNoData();
+// Whether the month ("yyyymm") lies in the offer's window, bounds included
+// (text comparison).
+bool InOfferWindow(const std::string& month, const std::string& from, const std::string& to);
 
 // The list text of the restore offer: up to three names joined by "，", then
 // "%d户企业" (n below 3) or "等%d户企业".

@@ -947,7 +947,9 @@ void Tfrm_HomePage::tmrAutoImportTimer(vcl::TObject*) {
             tmrAutoImport->SetEnabled(true);
             return;
         }
-        frame::AutoImportData();
+        // The restore offer waits on this timer while the backup tool runs.
+        if (frame::AutoImportNoshAndNoData() == frame::TRestoreOfferStep::WaitForBackupTool)
+            tmrAutoImport->SetEnabled(true);
     });
 }
 

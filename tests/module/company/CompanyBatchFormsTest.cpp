@@ -4,20 +4,27 @@
 // one, and the automatic import that finds nothing.
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 
 #include <sqlite3.h>
 
+#include <rtl/Clock.h>
 #include <rtl/IniFiles.h>
 #include <vcl/Dialogs.h>
 #include <vcl/Testing.h>
 #include <win/Library.h>
 #include <win/Paths.h>
+#include <win/Process.h>
+#include <modulelib/ModuleLib.h>
 #include <xphollin/XPHollin.h>
 
 #include "CompanyEnv.h"
 #include "company/f_frmCompanyBatch.h"
+#include "company/f_frmDataTransfer.h"
+#include "controls/f_CustomForm.h"
+#include "frame/GlobalSettings.h"
 #include "frame/f_AutoImport.h"
 
 namespace {
@@ -202,6 +209,76 @@ TEST_F(BatchForms, AnAutomaticImportThatFindsNoCompanyIsMarkedFailedAndCloses) {
     EXPECT_EQ(rtl::TIniFile(frame::TransferSettingsFile()).ReadInteger("transfer", "DataImportStatus", 0), 2);
     EXPECT_EQ(backend::CompanyCount(), 12);
     frame::ImportState() = {};
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BatchForms, ARunningProgramIsFoundOnlyUnderItsExactNameInItsFolder) {
+    const std::string dir = host_.AppPath() + "Tools/";
+    fs::create_directories(dir);
+    const std::string helper = dir + "QNDataMgrTools.exe";
+    fs::copy_file(KS_TEST_HELPER, helper);
+    auto child = win::Process::Start({helper, "sleep", "5000"});
+    ASSERT_TRUE(child);
+    const struct {
+        const char* name;
+        std::string exe, folder;
+        bool running;
+    } cases[] = {
+        {"exact name, its folder", "QNDataMgrTools.exe", dir, true},
+        {"folder in other letter case, no delimiter", "QNDataMgrTools.exe", rtl::UpperCase(host_.AppPath()) + "TOOLS", true},
+        {"name in other letter case", "qndatamgrtools.exe", dir, false},
+        {"other folder", "QNDataMgrTools.exe", host_.AppPath(), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(frame::IsProcessRunningInFolder(c.exe, c.folder), c.running) << c.name;
+    child->Terminate(1);
+    child->Wait(5000);
+}
+
+TEST_F(BatchForms, TheRestoreOfferMarksItselfBeforeTheMonthWindowAndWaitsOnTheBackupTool) {
+    const std::string tool = host_.AppPath() + "transfer/KestraTransfer.exe", ini = host_.AppPath() + "transfer/t.ini";
+    fs::create_directories(host_.AppPath() + "transfer");
+    std::ofstream(tool) << "x";
+    rtl::TIniFile(ini).WriteString("popup", "MonthTo", "201710");
+    SysSetting("individuation", "AutoImportNoshAndNoData", "1");
+    SysSetting("individuation", "TransferToolExe", tool);
+    SysSetting("individuation", "TransferToolIni", ini);
+    rtl::SetClock([] { return rtl::EncodeDate(2018, 1, 15); });  // after the window
+    EXPECT_EQ(frame::AutoImportNoshAndNoData(), frame::TRestoreOfferStep::Done);
+    rtl::ResetClock();
+    EXPECT_EQ(frame::ReadUserConfig("AutoImportNoshAndNoData", "isEnable", "0"), "1");
+    EXPECT_EQ(rtl::TIniFile(ini).ReadString("Enable", "enable", ""), "false");
+    EXPECT_TRUE(frame::InOfferWindow("201709", "201709", "201710"));
+    EXPECT_TRUE(frame::InOfferWindow("201710", "201709", "201710"));
+    EXPECT_FALSE(frame::InOfferWindow("201711", "201709", "201710"));
+    EXPECT_FALSE(frame::InOfferWindow("201708", "201709", "201710"));
+
+    // The backup tool running from the application folder: wait for the next tick.
+    const std::string backup = modulelib::GetAppPath() + "QNDataMgrTools.exe";
+    fs::copy_file(KS_TEST_HELPER, backup);
+    auto child = win::Process::Start({backup, "sleep", "5000"});
+    ASSERT_TRUE(child);
+    EXPECT_EQ(frame::AutoImportNoshAndNoData(), frame::TRestoreOfferStep::WaitForBackupTool);
+    child->Terminate(1);
+    child->Wait(5000);
+}
+
+TEST_F(BatchForms, TheMigrationPageRefusesABlankFolderAndHidesThePortableSourceWhenSwitchedOff) {
+    SysSetting("individuation", "ImportDataFromVUSK", "0");
+    vcl::Owned<TfrmDataTransfer> page(controls::Tfrm_Custom::Create<TfrmDataTransfer>(nullptr));
+    page->Show();
+    EXPECT_FALSE(page->rbFromVusk->Visible());
+    EXPECT_FALSE(page->pnlVusk->Visible());
+    EXPECT_EQ(page->QlixPanel3->Top(), 198);
+    EXPECT_TRUE(page->rbFromLocal->Checked());
+    page->edtSoft->SetText("   ");
+    const size_t boxes = host_.MessageBoxes().size();
+    page->btnNextClick();
+    ASSERT_EQ(host_.MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(BoxTexts().back(), "请选择本机存在的申报软件安装目录。");
+    EXPECT_EQ(vcl::testing::PendingModalActions(), 0);
 }
 
 }  // namespace

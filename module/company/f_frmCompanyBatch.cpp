@@ -11,6 +11,8 @@
 #include <win/Paths.h>
 
 #include "company/CompanyDialogs.h"
+#include "company/DialogParts.h"
+#include "company/CompanyOps.h"
 #include "controls/f_ProgressBar.h"
 #include "frame/DBCompany.h"
 #include "frame/DebugLog.h"
@@ -18,7 +20,6 @@
 #include "frame/SqliteBase.h"
 #include "frame/ServiceLib.h"
 #include "frame/f_AutoImport.h"
-#include "frame/f_KestraDataSync.h"
 
 namespace fs = std::filesystem;
 
@@ -26,24 +27,12 @@ namespace company {
 
 namespace {
 
-vcl::TLabel* Label(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name, const std::string& caption, int x,
-                   int y, int w) {
-    auto* l = NewControl<vcl::TLabel>(owner, parent, name, x, y, w, 20);
-    l->SetCaption(caption);
-    return l;
-}
-
 vcl::TLabel* Link(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name, const char* caption, int x, int y) {
-    vcl::TLabel* l = Label(owner, parent, name, caption, x, y, 60);
+    vcl::TLabel* l = NewLabel(owner, parent, name, caption, x, y, 60);
     l->Font().SetColor(static_cast<vcl::TColor>(0xCC6600));
     l->Font().SetStyle(vcl::fsUnderline);
     l->SetCursor(vcl::crHandPoint);
     return l;
-}
-
-xphollin::TXPHolinEditEx* Edit(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name, int x, int y, int w) {
-    auto* e = NewControl<xphollin::TXPHolinEditEx>(owner, parent, name, x, y, w, 26);
-    return e;
 }
 
 const char kColumns[] =
@@ -115,28 +104,28 @@ TfrmCompanyBatch::TfrmCompanyBatch(vcl::TComponent* AOwner, std::unique_ptr<IBat
     pnlSearchTitle = NewControl<vcl::TPanel>(this, c, "pnlSearchTitle", 0, 0, 640, 40);
     pnlSearchTitle->SetAlign(vcl::TAlign::alTop);
     pnlSearchTitle->SetBevelOuter(vcl::TBevelCut::bvNone);
-    Label(this, pnlSearchTitle, "lblSH", "税号：", 16, 10, 44);
-    edtSH = Edit(this, pnlSearchTitle, "edtSH", 60, 6, 170);
-    Label(this, pnlSearchTitle, "lblQYMC", "企业名称：", 244, 10, 70);
-    edtQYMC = Edit(this, pnlSearchTitle, "edtQYMC", 314, 6, 190);
+    NewLabel(this, pnlSearchTitle, "lblSH", "税号：", 16, 10, 44);
+    edtSH = NewEdit(this, pnlSearchTitle, "edtSH", 60, 6, 170, 26, 40);
+    NewLabel(this, pnlSearchTitle, "lblQYMC", "企业名称：", 244, 10, 70);
+    edtQYMC = NewEdit(this, pnlSearchTitle, "edtQYMC", 314, 6, 190, 26, 40);
     BtnSearch = NewButton(this, pnlSearchTitle, "BtnSearch", " 查询", 516, 6, 80, 26);
     BtnSearch->OnClick = [this](vcl::TObject* s) { BtnSearchClick(s); };
     pnlSearchTitle->SetVisible(false);
 
     pnlExcel = NewClientPanel(this, c, "pnlExcel");
-    Label(this, pnlExcel, "lblSteps", "批量新增企业步骤：", 24, 16, 300);
-    Label(this, pnlExcel, "lblStep1", "第一步，", 24, 44, 56);
+    NewLabel(this, pnlExcel, "lblSteps", "批量新增企业步骤：", 24, 16, 300);
+    NewLabel(this, pnlExcel, "lblStep1", "第一步，", 24, 44, 56);
     XPHollinLabel3 = Link(this, pnlExcel, "XPHollinLabel3", "下载模板", 80, 44);
-    Label(this, pnlExcel, "lblStep1b", "文件。", 140, 44, 60);
-    lblStep2 = Label(this, pnlExcel, "lblStep2", "第二步，按模板文件填写企业税号，企业名称和通用密码。", 24, 72, 560);
-    Label(this, pnlExcel, "lblStep3", "第三步，选择模板文件。", 24, 100, 300);
-    Label(this, pnlExcel, "lblStep4", "第四步，点击下一步执行导入操作。", 24, 128, 300);
-    edtImportFile = Edit(this, pnlExcel, "edtImportFile", 24, 168, 420);
+    NewLabel(this, pnlExcel, "lblStep1b", "文件。", 140, 44, 60);
+    lblStep2 = NewLabel(this, pnlExcel, "lblStep2", "第二步，按模板文件填写企业税号，企业名称和通用密码。", 24, 72, 560);
+    NewLabel(this, pnlExcel, "lblStep3", "第三步，选择模板文件。", 24, 100, 300);
+    NewLabel(this, pnlExcel, "lblStep4", "第四步，点击下一步执行导入操作。", 24, 128, 300);
+    edtImportFile = NewEdit(this, pnlExcel, "edtImportFile", 24, 168, 420);
     lblChooseExcel = Link(this, pnlExcel, "lblChooseExcel", "选择文件", 456, 172);
     XPHollinLabel1 = Link(this, pnlExcel, "XPHollinLabel1", "下载模板", 520, 172);
-    Label8 = Label(this, pnlExcel, "Label8", "如在迁移中遇到问题，请", 24, 300, 160);
+    Label8 = NewLabel(this, pnlExcel, "Label8", "如在迁移中遇到问题，请", 24, 300, 160);
     Label9 = Link(this, pnlExcel, "Label9", "加入服务群", 184, 300);
-    Label10 = Label(this, pnlExcel, "Label10", "联系客服。", 254, 300, 100);
+    Label10 = NewLabel(this, pnlExcel, "Label10", "联系客服。", 254, 300, 100);
     for (vcl::TLabel* l : {Label8, Label9, Label10}) l->SetVisible(false);
     XPHollinLabel1->OnClick = [this](vcl::TObject* s) { DownloadTemplateClick(s); };
     XPHollinLabel3->OnClick = [this](vcl::TObject* s) { DownloadTemplateClick(s); };
@@ -302,7 +291,7 @@ bool TfrmCompanyBatch::DetectPortable(bool all) {
     std::string found;
     {
         TWaitText wait("正在检测企业...");
-        found = frame::FindPortableFolders(all);
+        found = FindPortableFolders(all);
     }
     if (found.empty()) {
         frame::UIService()->WarnBox(rtl::Format("没有找到%s中对应的数据目录。", {FPortableName}));
@@ -520,7 +509,7 @@ Tfrm_TransferWarning::Tfrm_TransferWarning(vcl::TComponent* AOwner) : controls::
     SetClientHeight(225);
     sbtn_Close->SetVisible(false);
     vcl::TWinControl* c = pnl_client;
-    lblCaption = Label(this, c, "lblCaption", "发现此电脑中还有以下企业进行过纳税申报，可以自动添加到兰申软件中。", 20, 12, 530);
+    lblCaption = NewLabel(this, c, "lblCaption", "发现此电脑中还有以下企业进行过纳税申报，可以自动添加到兰申软件中。", 20, 12, 530);
     mmoQyList = NewControl<vcl::TMemo>(this, c, "mmoQyList", 20, 40, 530, 80);
     mmoQyList->SetReadOnly(true);
     btnBtnOK = NewButton(this, pnl_bottom, "btnBtnOK", "确定", 340, 11, 96, 28);
@@ -544,12 +533,6 @@ const std::pair<const char*, const char*> kModuleData[] = {
     {"AppModules/RVMODQ/Data/", "sdsData_"},
     {"AppModules/KPLMrtw/Data/", "Data_"},
 };
-
-// A tax number that may become part of a file name: 15 to 20 digits or capitals.
-bool TaxNoShape(const std::string& t) {
-    return t.size() >= 15 && t.size() <= 20 &&
-           t.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
-}
 
 std::string NewKeepFolder(const std::string& app, const std::string& taxNo) {
     const std::string base = win::ResolvePath(app, "Backup/TransBackup/") + "/" + taxNo + "-" +
@@ -579,19 +562,16 @@ class TServiceBatchOps : public IBatchOps {
 
 public:
     bool AddCompany(const TBatchAdd& a, std::string& error) override {
-        auto data = frame::SO();
-        data->SetS("sh", a.TaxNo);
-        data->SetS("txmm", a.PassPassword);
-        data->SetS("baseinfo", a.BaseInfo);
-        data->SetS("gsinfo", a.GsInfo);
-        data->SetS("qymc", a.Name);
-        data->SetS("qylx", a.TypeText == "一般纳税人" ? "YB" : a.TypeText == "小规模纳税人" ? "XGM" : "");
-        auto r = frame::Restful()->Get(frame::KestraServiceUrl("taxCompanyInfo.svr"),
-                                       {"type", "add", "data", data->AsJSon(false, true), "islast", a.Last ? "1" : "0",
-                                        "addtype", a.Source});
-        if (r->Succeeded()) return true;
-        error = r->ErrorText();
-        return false;
+        TCompanyAdd add;
+        add.TaxNo = a.TaxNo;
+        add.PassPassword = a.PassPassword;
+        add.BaseInfo = a.BaseInfo;
+        add.GsInfo = a.GsInfo;
+        add.Name = a.Name;
+        add.TypeCode = TaxpayerTypeCode(a.TypeText);
+        add.Source = a.Source;
+        add.Last = a.Last;
+        return company::AddCompany(add, error);
     }
     bool CheckRealName(const std::string& taxNo, const std::string& account, const std::string& password,
                        const std::string& kind, std::string& error) override {
@@ -602,13 +582,7 @@ public:
         return false;
     }
     bool UpdateCompanyInfo(const std::string& baseInfo, const std::string& gsInfo, std::string& error) override {
-        auto data = frame::SO();
-        data->SetS("baseinfo", baseInfo);
-        data->SetS("gsinfo", gsInfo);
-        auto r = frame::Restful()->Get(frame::KestraServiceUrl("taxCompanyInfo.svr"), {"data", data->AsJSon(false, true)});
-        if (r->Succeeded()) return true;
-        error = r->ErrorText();
-        return false;
+        return company::UpdateCompanyInfo(baseInfo, gsInfo, error);
     }
     // The company's module databases are copied through the engine's online
     // backup into a folder of their own (Backup/TransBackup/<tax number>-<time>/),
@@ -616,7 +590,7 @@ public:
     // keeps its own generation.
     bool KeepModuleData(const std::string& taxNo) override {
         kept_.erase(taxNo);
-        if (!TaxNoShape(taxNo)) return false;
+        if (!TaxNoHasForm(taxNo)) return false;
         const std::string app = modulelib::GetAppPath();
         std::vector<std::pair<std::string, std::string>> copies;  // target, copy
         std::string folder;
@@ -643,14 +617,7 @@ public:
     }
     bool RestoreData(const std::string& taxNo, const std::string& oldQyid, const std::string& folder, bool silent,
                      bool batch) override {
-        std::unique_ptr<TWaitText> wait;
-        if (!silent) wait = std::make_unique<TWaitText>("正在恢复数据，请稍等...");
-        auto r = frame::Restful()->Get(frame::KestraServiceUrl("taxCompanyDataBaseRestore.svr"),
-                                       {"qysh", taxNo, "sourcefile", folder, "BatchAddCompany", "RestoreData",
-                                        "OldQyid", oldQyid, "IsBatchImport", batch ? "1" : "0"});
-        if (r->Succeeded()) return true;
-        frame::ErrorLog(r->ErrorText(), "TfrmCompanyBatch.RestoreComanpyData");
-        return false;
+        return RestoreComanpyData(taxNo, oldQyid, folder, silent, batch);
     }
 };
 

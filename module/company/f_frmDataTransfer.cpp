@@ -6,6 +6,7 @@
 #include <win/Registry.h>
 
 #include "company/CompanyDialogs.h"
+#include "company/DialogParts.h"
 #include "company/f_frmCompanyBatch.h"
 #include "frame/GlobalSettings.h"
 #include "frame/ServiceLib.h"
@@ -21,13 +22,6 @@ constexpr vcl::TColor kOther = static_cast<vcl::TColor>(0xCCCCCC);
 
 const controls::TFuncFormRegistration kRegisterDataTransfer{"B1001-06-01",
                                                             controls::FormClassOf<TfrmDataTransfer>("TfrmDataTransfer")};
-
-vcl::TLabel* Label(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name, const std::string& caption, int x,
-                   int y, int w) {
-    auto* l = NewControl<vcl::TLabel>(owner, parent, name, x, y, w, 20);
-    l->SetCaption(caption);
-    return l;
-}
 
 vcl::TPanel* SourcePanel(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name, int x, int y) {
     auto* p = NewControl<vcl::TPanel>(owner, parent, name, x, y, 520, 34);
@@ -64,7 +58,7 @@ TfrmDataTransfer::TfrmDataTransfer(vcl::TComponent* AOwner) : controls::Tf_frmKS
     SetName("frmDataTransfer");
     SetCaption("数据迁移");
     SetBounds(0, 0, 984, 625);
-    Label1 = Label(this, this, "Label1", "请选择迁移方式 :", 76, 60, 300);
+    Label1 = NewLabel(this, this, "Label1", "请选择迁移方式 :", 76, 60, 300);
     Label1->Font().SetHeight(-16);
     QlixPanel2 = NewControl<vcl::TPanel>(this, this, "QlixPanel2", 76, 89, 560, 1);
     QlixPanel2->SetBevelOuter(vcl::TBevelCut::bvNone);
@@ -75,16 +69,16 @@ TfrmDataTransfer::TfrmDataTransfer(vcl::TComponent* AOwner) : controls::Tf_frmKS
     rbFromLocal = NewControl<vcl::TRadioButton>(this, b, "rbFromLocal", 48, 8, 20, 20);
     pnlLocal = SourcePanel(this, b, "pnlLocal", 72, 0);
     pnlLocal->SetCaption("  从本地电脑导入数据");
-    Label2 = Label(this, b, "Label2", "", 72, 44, 520);
+    Label2 = NewLabel(this, b, "Label2", "", 72, 44, 520);
     edtSoft = NewControl<xphollin::TXPHolinEditEx>(this, b, "edtSoft", 72, 70, 420, 26);
-    lblChooseDir = Label(this, b, "lblChooseDir", "更改目录", 504, 74, 60);
+    lblChooseDir = NewLabel(this, b, "lblChooseDir", "更改目录", 504, 74, 60);
     lblChooseDir->Font().SetColor(static_cast<vcl::TColor>(0xCC6600));
     lblChooseDir->Font().SetStyle(vcl::fsUnderline);
     lblChooseDir->SetCursor(vcl::crHandPoint);
     rbFromVusk = NewControl<vcl::TRadioButton>(this, b, "rbFromVusk", 48, 138, 20, 20);
     pnlVusk = SourcePanel(this, b, "pnlVusk", 72, 130);
-    Label3 = Label(this, b, "Label3", "", 72, 174, 540);
-    Label4 = Label(this, b, "Label4", "", 72, 200, 540);
+    Label3 = NewLabel(this, b, "Label3", "", 72, 174, 540);
+    Label4 = NewLabel(this, b, "Label4", "", 72, 200, 540);
     btnNext = NewButton(this, b, "btnNext", "下一步 >", 476, 250, 96, 30);
     rbFromLocal->OnClick = [this](vcl::TObject* s) { rbFromLocalClick(s); };
     rbFromVusk->OnClick = [this](vcl::TObject* s) { rbFromLocalClick(s); };

@@ -49,12 +49,6 @@ const std::array<const char*, kCompanyFieldCount>& CompanyColumns() {
 
 namespace {
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
-
-void Str(Writer& w, const char* key, const std::string& v) {
-    w.Key(key);
-    w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
-}
 
 // ---- the in-memory copy -----------------------------------------------------------------
 

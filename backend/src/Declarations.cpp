@@ -30,16 +30,7 @@ namespace backend::detail {
 
 namespace {
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
-void Str(Writer& w, const char* key, const std::string& v) {
-    w.Key(key);
-    w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
-}
-void Str(Writer& w, const char* key, const char* v) {
-    w.Key(key);
-    w.String(v);
-}
 
 // Declaration kinds, in the order of the overview's columns.
 enum TKind { kVat, kStatements, kIncomeTax, kCultureFee, kSettlement, kKindCount };
@@ -311,7 +302,7 @@ Reply RiskWarning(const Call& c) {
     w.StartObject();
     Str(w, "fxyjCommonUrl", RiskWarningUrl());
     // The site reads the registration number only enciphered with the back end's key.
-    Str(w, "qydjxh", (*t)[kSfsmz] == "未绑定" ? "" : Encipher(RegistrationNumber(*t)));
+    Str(w, "qydjxh", Encipher(RegistrationNumber(*t)));
     Str(w, "fxyj", RiskCount(*t));
     w.EndObject();
     return Reply::Ok(b.GetString());

@@ -14,14 +14,14 @@
 #include "Internal.h"
 
 namespace backend::detail {
-namespace {
-
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
 void Str(Writer& w, const char* key, const std::string& v) {
     w.Key(key);
     w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
 }
+
+namespace {
+
 
 // ---- KestraApp.svr: the application back end ----------------------------------------
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <servicelib/Provider.h>
 
@@ -53,6 +55,14 @@ struct Reply {
     }
     std::string Json() const;
 };
+
+// The writer of the handlers' JSON replies, and one text member written.
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+void Str(Writer& w, const char* key, const std::string& v);
+inline void Str(Writer& w, const char* key, const char* v) {
+    w.Key(key);
+    w.String(v);
+}
 
 // JSON text of a string.
 std::string Quote(const std::string& s);

@@ -39,6 +39,16 @@ void FlushEvents() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
 std::string ReadableText(const std::string& text) {
     const QByteArray bytes = QByteArray::fromStdString(text);
     const QString s = QString::fromUtf8(bytes);

@@ -37,18 +37,6 @@ int VisibleRows(vcl::TControl& form) {
     return grid && grid->model() ? grid->model()->rowCount() : -1;
 }
 
-// Runs events until done() or ms passed; whether done.
-template <class F>
-bool SettleUntil(F&& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 std::string CaptionOf(vcl::TComponent& root, const char* name) {
     auto* c = vcl::testing::Find<vcl::TControl>(root, name);
     return c ? c->Caption() : std::string();
@@ -65,7 +53,7 @@ bool Tour::HomeSteps(vcl::TForm& home, int& number) {
         return !png.empty();
     }
     // The page loads on its start-up timer, a second after it is shown.
-    const bool filled = SettleUntil([&] { return VisibleRows(home) > 0; }, 6000);
+    const bool filled = WaitFor([&] { return VisibleRows(home) > 0; }, 6000);
     const std::string first = Grab("01-home-page");
     Add("home page", filled && !first.empty(),
         "docked \"" + home.Caption() + "\", " + std::to_string(VisibleRows(home)) + " companies, period " +

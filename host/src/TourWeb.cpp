@@ -16,13 +16,19 @@
 #include <cstring>
 #include <filesystem>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QAbstractItemView>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 
+
 #include <modulelib/HostState.h>
 #include <vcl/Forms.h>
+#include <vcl/Testing.h>
 
 namespace kshost {
 
@@ -42,17 +48,6 @@ using TBoolPageProc = bool (*)(win::HWND appHandle, vcl::TWinControl* parent, ch
 using TLoginAsProc = bool (*)(win::HWND appHandle, vcl::TWinControl* parent, char** params, std::size_t capacity);
 using TChannelProc = bool (*)(win::HWND appHandle, char* url, std::size_t urlCapacity, char* funcNames,
                               std::size_t funcNamesCapacity, char** params, std::size_t paramsCapacity);
-
-// Runs events until done() or the time is up.
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // The page view inside w: the browser library's view, found by its Qt class
 // so that the tour links no WebEngine into the host program.
@@ -146,6 +141,61 @@ void Tour::WebSteps(int& number) {
             png);
     } else {
         Add("web dialog", true, module_.Error() + " (skipped)");
+    }
+
+    // the risk warnings of the home page's first company, in the web dialog
+    {
+        vcl::TForm* home = nullptr;
+        for (int i = 0; i < frame_.PageCount() && !home; ++i)
+            if (vcl::TForm* f = frame_.PageForm(i); f && vcl::testing::Find<vcl::TControl>(*f, "cbbSsq")) home = f;
+        QAbstractItemView* grid = nullptr;
+        int column = -1;
+        if (home && home->Widget())
+            for (QAbstractItemView* v : home->Widget()->findChildren<QAbstractItemView*>())
+                if (v->isVisibleTo(home->Widget()) && v->model() && v->model()->rowCount() > 0)
+                    // The risk-warning column is the one of counts.
+                    for (int c = 0; c < v->model()->columnCount() && column < 0; ++c) {
+                        bool counts = true;
+                        for (int r = 0; r < std::min(5, v->model()->rowCount()) && counts; ++r) {
+                            bool number = false;
+                            v->model()->data(v->model()->index(r, c)).toString().toInt(&number);
+                            counts = number;
+                        }
+                        if (counts) {
+                            grid = v;
+                            column = c;
+                        }
+                    }
+        if (!grid) {
+            Add("web risk warning", true, "no home page with a risk-warning column (skipped)");
+        } else {
+            std::string caption, title, png;
+            vcl::testing::ClearModalActions();
+            std::snprintf(prefix, sizeof prefix, "%02d-", number++);
+            const std::string file = (fs::path(out_) / (std::string(prefix) + "web-risk-warning.png")).string();
+            vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
+                caption = f.Caption();
+                title = WaitForTitle(f.Widget(), {"风险预警"});
+                if (!title.empty()) png = GrabWidget(f.Widget(), file);
+                f.Close();
+            });
+            const QPoint at = grid->visualRect(grid->model()->index(0, column)).center();
+            QWidget* vp = grid->viewport();
+            QMouseEvent move(QEvent::MouseMove, at, vp->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(vp, &move);
+            QMouseEvent press(QEvent::MouseButtonPress, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(vp, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(vp, &release);
+            FlushEvents();
+            vcl::testing::ClearModalActions();
+            GuardModals(frame_);
+            Add("web risk warning", !title.empty() && !png.empty(),
+                (caption.empty() ? std::string("no dialog shown") : "dialog \"" + caption + "\"") +
+                    (title.empty() ? ", the page did not load" : ", page \"" + title + "\"") +
+                    (png.empty() ? ", no screenshot" : ""),
+                png);
+        }
     }
 
     // Pages an entry docks: each is called with a parameter buffer, its page

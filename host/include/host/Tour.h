@@ -104,6 +104,9 @@ private:
 // logged on the frame and cancelled.
 void GuardModals(MainFrame& frame);
 
+// Runs events until done() or ms passed; whether done() held.
+bool WaitFor(const std::function<bool()>& done, int ms);
+
 // Runs pending events and deferred deletions until nothing is left.
 void FlushEvents();
 

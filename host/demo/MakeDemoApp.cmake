@@ -4,6 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 #   SOURCE     the folder of the templates (host/demo)
 #   MODULE     libksMainView.so       SERVICELIB  libServiceLib.so
 #   BACKEND    the back end library   APPCFG      the ksappcfg program
+#   BATCHTEMPLATE the ksbatchtemplate program (the batch addition's workbook template)
 #   SEED       the ksdemodb program (makes the back end's demo database)
 #   COMPANYMGR the company-manager library   CRYPTKIT the crypto library
 #   SQLITE     the SQLite engine (SQLCipher) the module loads as "wxsqlite3.dll"
@@ -77,6 +78,12 @@ execute_process(COMMAND "${APPCFG}" "${APP}/" "${APP}/ServiceLib.plain.tmp" "${S
 file(REMOVE "${APP}/ServiceLib.plain.tmp")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "demo-app: enciphering the service configuration failed")
+endif()
+
+# The workbook template that the batch company dialog offers for download.
+execute_process(COMMAND "${BATCHTEMPLATE}" "${APP}/Configs/批量添加企业模板.xlsx" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "demo-app: writing the batch template failed")
 endif()
 
 ks_made_from("${SUB}/data/Backend.db" "${SUB}/data/Backend.db.made" "${SEED}" "${BACKEND}")

@@ -65,6 +65,7 @@ TfrmDataTransfer::TfrmDataTransfer(vcl::TComponent* AOwner) : controls::Tf_frmKS
     QlixPanel2->SetColor(kOther);
     QlixPanel3 = NewControl<vcl::TPanel>(this, this, "QlixPanel3", 28, 110, 640, 420);
     QlixPanel3->SetBevelOuter(vcl::TBevelCut::bvNone);
+    QlixPanel3->SetColor(vcl::clWhite);
     vcl::TWinControl* b = QlixPanel3;
     rbFromLocal = NewControl<vcl::TRadioButton>(this, b, "rbFromLocal", 48, 8, 20, 20);
     pnlLocal = SourcePanel(this, b, "pnlLocal", 72, 0);

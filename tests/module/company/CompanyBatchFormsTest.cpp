@@ -282,3 +282,33 @@ TEST_F(BatchForms, TheMigrationPageRefusesABlankFolderAndHidesThePortableSourceW
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BatchForms, TheTemplateDownloadCopiesTheShippedFileOrSaysItIsMissing) {
+    vcl::Owned<TfrmCompanyBatch> dlg(controls::Tfrm_CustomDlgNew::Create<TfrmCompanyBatch>(nullptr));
+    const std::string saved = host_.AppPath() + "saved.xlsx";
+    std::string asked;
+    vcl::SetDialogProvider([&](const vcl::TDialogRequest& req) {
+        asked = req.FileName;
+        vcl::TDialogAnswer a;
+        a.Accepted = true;
+        a.Files = {saved};
+        return a;
+    });
+    dlg->DownloadTemplateClick();
+    EXPECT_EQ(BoxTexts().back(), "模板文件丢失。");
+    EXPECT_TRUE(asked.empty());
+    std::string error;
+    fs::create_directories(host_.AppPath() + "Configs");
+    ASSERT_TRUE(xls::WriteXlsx(host_.AppPath() + "Configs/批量添加企业模板.xlsx", {TemplateSheet(TBatchOptions{})}, error));
+    dlg->DownloadTemplateClick();
+    vcl::SetDialogProvider(nullptr);
+    EXPECT_EQ(asked, "批量导入企业模板");
+    EXPECT_EQ(BoxTexts().back(), "导出模板文件成功。");
+    std::vector<TTemplateRow> rows;
+    EXPECT_FALSE(ReadTemplate(saved, TBatchOptions{}, rows, error));
+    EXPECT_EQ(error, "当前上传的文件中无任何企业信息，请添加后重新上传。");  // the right header, no company yet
+}
+
+}  // namespace

@@ -243,6 +243,18 @@ std::string CurrentCompany() {
     return CurrentCompanyTaxNo();
 }
 
+std::string IssuedCode(const std::string& mobile) { return IssuedCodeFor(mobile); }
+
+bool BsyMobileVerified() {
+    std::lock_guard g(Lock());
+    return Db().Value("SELECT value FROM app_state WHERE key = 'bsyMobileVerified'", {}, "0") == "1";
+}
+
+void SetRegisterNeedsCode(bool needed) {
+    std::lock_guard g(Lock());
+    Db().Exec("INSERT OR REPLACE INTO app_state (key, value) VALUES ('regNeedValidate', ?)", {needed ? "1" : "0"});
+}
+
 }  // namespace backend
 
 // ---- the provider's C interface -------------------------------------------------------------

@@ -165,7 +165,8 @@ std::string NewCode() {
 }
 
 // Issues a new code for the number (replacing an earlier one). The demo has
-// no SMS gateway: the reply carries the code and its validity in seconds.
+// no SMS gateway; the code never leaves the back end (tests read it through
+// backend::IssuedCode). The reply carries only the code's validity in seconds.
 Reply IssueCode(const std::string& mobile) {
     if (!IsMobileNumber(mobile)) return Reply::Fail("手机号码不正确");
     IssuedCode issued{NewCode(), std::chrono::steady_clock::now() + std::chrono::seconds(kCodeSeconds)};
@@ -176,7 +177,8 @@ Reply IssueCode(const std::string& mobile) {
     rapidjson::StringBuffer b;
     Writer w(b);
     w.StartObject();
-    Str(w, "ValidateCode", issued.code);
+    w.Key("Result");
+    w.Int(0);
     w.Key("ValidateTime");
     w.Int(kCodeSeconds);
     w.EndObject();
@@ -223,16 +225,88 @@ Reply AgencyInfo(const Call& c) {
         if (id.empty()) id.push_back('1');
         Db().Exec("INSERT OR REPLACE INTO bsy (id, gw, name, address, mobile, phone, email) VALUES (?, ?, ?, ?, ?, ?, ?)",
                   {id, Member(d, "gw"), name, Member(d, "address"), mobile, Member(d, "phone"), Member(d, "email")});
+        // A number saved without a code is kept as not verified.
+        Db().Exec("INSERT OR REPLACE INTO app_state (key, value) VALUES ('bsyMobileVerified', ?)", {noCode ? "0" : "1"});
         return Reply::Ok();
     }
     return Reply::Fail("代理机构服务不支持type=" + type);
 }
 
+// ---- registerGuid.svr: creating the agency's account ---------------------------------------
+// Whether a code is needed is the back end's own decision (app_state
+// "regNeedValidate", "1" by default); when none is needed any code the client
+// sends is ignored, otherwise it must be the one issued for the phone.
+
+constexpr int kNoCodeNeeded = 80412123;
+
+bool RegNeedsCode() {
+    return Db().Value("SELECT value FROM app_state WHERE key = 'regNeedValidate'", {}, "1") != "0";
+}
+
+Reply RegResult(int result, const char* paramKey, const std::string& message,
+                const std::vector<std::pair<const char*, std::string>>& extra = {}) {
+    rapidjson::StringBuffer b;
+    Writer w(b);
+    w.StartObject();
+    w.Key("Result");
+    w.Int(result);
+    for (const auto& [k, v] : extra) Str(w, k, v);
+    Str(w, paramKey, message.empty() ? std::string() : "ResultMsgStr=" + message);
+    w.EndObject();
+    return Reply::Ok(b.GetString());
+}
+
+Reply RegisterAgency(const Call& c, bool agency) {
+    rapidjson::Document d;
+    const std::string text = c.Pair("data");
+    d.Parse(text.c_str(), text.size());
+    if (d.HasParseError() || !d.IsObject()) return RegResult(1, "FuncParams", "注册信息格式错误");
+    const std::string phone = rtl::Trim(Member(d, "Phone"));
+    const std::string name = rtl::Trim(Member(d, "BsyName"));
+    const std::string code = rtl::Trim(Member(d, "DljgCode"));
+    const std::string agencyName = rtl::Trim(Member(d, "DljgName"));
+    if (name.empty()) return RegResult(1, "FuncParams", "办税员姓名不能为空");
+    if (!IsMobileNumber(phone)) return RegResult(1, "FuncParams", "手机号码不正确");
+    if (agency && (code.size() < 6 || agencyName.empty())) return RegResult(1, "FuncParams", "代理机构信息不完整");
+    if (RegNeedsCode()) {
+        const std::string refused = TakeCode(phone, rtl::Trim(Member(d, "ValidateCode")));
+        if (!refused.empty()) return RegResult(2, "FuncParams", refused);
+    }
+    Db().Exec("INSERT OR REPLACE INTO agency (id, registered, dljgdm, dljgmc, nsrsbh, lxr, lxdh, dz, zcrq) VALUES "
+              "(1, 1, ?, ?, ?, ?, ?, '', date('now'))",
+              {code, agency ? agencyName : name + "（个人代理）", code, name, phone});
+    Db().Exec("INSERT OR REPLACE INTO bsy (id, gw, name, address, mobile, phone, email) VALUES ('1', '超级管理员', ?, '', ?, '', '')",
+              {name, phone});
+    return RegResult(0, "FuncParams", "", {{agency ? "QyId" : "BsyId", "1"}});
+}
+
+Reply RegisterGuid(const Call& c) {
+    const std::string command = c.Pair("command");
+    if (rtl::SameText(command, "RegNeedValidate"))
+        return Reply::Ok(std::string("{\"RegNeedValidate\":") + (RegNeedsCode() ? "true" : "false") + "}");
+    if (rtl::SameText(command, "SendRegisterCode")) {
+        if (!RegNeedsCode()) return RegResult(kNoCodeNeeded, "Param", "无需验证码", {{"ValidateTime", "0"}});
+        Reply issued = IssueCode(rtl::Trim(c.Pair("Phone")));
+        if (!issued.success) return RegResult(1, "Param", issued.message);
+        return RegResult(0, "Param", "", {{"ValidateTime", std::to_string(kCodeSeconds)}});
+    }
+    if (rtl::SameText(command, "RegisterBsy")) return RegisterAgency(c, false);
+    if (rtl::SameText(command, "RegisterDljg")) return RegisterAgency(c, true);
+    return Reply::Fail("注册服务不支持command=" + command);
+}
+
 }  // namespace
+
+std::string IssuedCodeFor(const std::string& mobile) {
+    std::lock_guard g(CodesLock());
+    auto it = Codes().find(mobile);
+    return it == Codes().end() ? std::string() : it->second.code;
+}
 
 bool Handle(const Call& call, Reply& reply) {
     if (rtl::SameText(call.name, "KestraApp.svr")) reply = KestraApp(call);
     else if (rtl::SameText(call.name, "agencyInfo.svr")) reply = AgencyInfo(call);
+    else if (rtl::SameText(call.name, "registerGuid.svr")) reply = RegisterGuid(call);
     else if (HandleCompanies(call, reply)) {}
     else if (HandleLocalData(call, reply)) {}
     else if (HandleDeclarations(call, reply)) {}

@@ -119,6 +119,8 @@ AppState& App();
 
 // The handler of a URL name; false when none.
 bool Handle(const Call& call, Reply& reply);
+// The SMS code last issued for a mobile number ("" none).
+std::string IssuedCodeFor(const std::string& mobile);
 // The declaration services (overview, period, feedback, approved
 // information); false when not one of them.
 bool HandleDeclarations(const Call& call, Reply& reply);

@@ -1,5 +1,7 @@
 #include "company/DialogParts.h"
 
+#include <cmath>
+
 namespace company {
 
 vcl::TLabel* NewLabel(vcl::TComponent* owner, vcl::TWinControl* parent, const std::string& name,
@@ -57,6 +59,62 @@ void TEditPlaceholder::Restore() {
 bool TEditPlaceholder::Showing() const { return showing_ && edit_->Text() == text_; }
 
 std::string TEditPlaceholder::Value() const { return Showing() ? std::string() : edit_->Text(); }
+
+TCodeButton::TCodeButton(vcl::TComponent* owner, vcl::TControl* button, int seconds)
+    : button_(button), seconds_(seconds) {
+    tmrClick = new vcl::TTimer(owner);
+    tmrClick->SetName("tmrClick");
+    tmrClick->SetEnabled(false);
+    tmrClick->SetInterval(static_cast<unsigned>(seconds) * 1000u);
+    tmrClick->OnTimer = [this](vcl::TObject*) {
+        tmrClick->SetEnabled(false);
+        locked_ = false;
+    };
+    tmrValidate = new vcl::TTimer(owner);
+    tmrValidate->SetName("tmrValidate");
+    tmrValidate->SetEnabled(false);
+    tmrValidate->SetInterval(1000);
+    tmrValidate->OnTimer = [this](vcl::TObject*) { Tick(); };
+}
+
+int TCodeButton::SecondsLeft() const {
+    const double left = (until_ - rtl::Now()) * 86400.0;
+    if (left <= 0) return 0;
+    return std::min(seconds_, static_cast<int>(std::ceil(left - 1e-6)));
+}
+
+bool TCodeButton::Locked() const { return locked_ && SecondsLeft() > 0; }
+
+void TCodeButton::ClearLock() { locked_ = false; }
+
+void TCodeButton::StartClick() {
+    tmrClick->SetInterval(static_cast<unsigned>(seconds_) * 1000u);
+    tmrClick->SetEnabled(false);
+    tmrClick->SetEnabled(true);
+    until_ = rtl::Now() + seconds_ / 86400.0;
+    countdown_ = seconds_;
+}
+
+void TCodeButton::Lock() {
+    locked_ = true;
+    tmrValidate->SetEnabled(true);
+    button_->SetEnabled(false);
+    button_->SetColor(8882055);
+    button_->SetCaption(rtl::Format("剩余%d秒", {countdown_}));
+}
+
+void TCodeButton::Tick() {
+    countdown_ = SecondsLeft();
+    if (countdown_ > 0) {
+        button_->SetCaption(rtl::Format("剩余%d秒", {countdown_}));
+        return;
+    }
+    tmrValidate->SetEnabled(false);
+    button_->SetEnabled(true);
+    button_->SetColor(2008308);
+    button_->SetCaption("获取验证码");
+    if (OnCountdownEnd) OnCountdownEnd();
+}
 
 bool IsPhoneKey(char32_t key) { return (key >= U'0' && key <= U'9') || key == 8 || key == U'.'; }
 

@@ -2,8 +2,11 @@
 // Building blocks of the company dialogs: labelled edits, labels and buttons
 // placed on a parent, and the grey placeholder text of an empty edit.
 
+#include <functional>
 #include <string>
 
+#include <rtl/SysUtils.h>
+#include <vcl/ExtCtrls.h>
 #include <vcl/StdCtrls.h>
 #include <xphollin/XPHollin.h>
 
@@ -32,6 +35,39 @@ private:
     int maxLength_;
     vcl::TColor color_;
     bool showing_ = false;
+};
+
+// The SMS code button of a dialog with its two timers: tmrClick (the resend
+// lock of `seconds`) and tmrValidate (the countdown shown on the button, one
+// tick a second). Both read rtl's clock, so a tick shows the seconds left
+// however late it comes, and the lock ends when its time is up.
+class TCodeButton {
+public:
+    TCodeButton(vcl::TComponent* owner, vcl::TControl* button, int seconds);
+    vcl::TTimer* tmrClick = nullptr;
+    vcl::TTimer* tmrValidate = nullptr;
+
+    // The resend lock is set and its time not yet over.
+    bool Locked() const;
+    void ClearLock();
+    // tmrClick starts: the lock's time begins (the request is being made).
+    void StartClick();
+    // The request succeeded: the lock is set, the countdown starts, the
+    // button is disabled, coloured 8882055 and reads "剩余%d秒".
+    void Lock();
+    int Countdown() const { return countdown_; }
+    // When the countdown has ended (button enabled again, "获取验证码").
+    std::function<void()> OnCountdownEnd;
+
+private:
+    void Tick();
+    int SecondsLeft() const;
+
+    vcl::TControl* button_;
+    int seconds_;
+    bool locked_ = false;
+    int countdown_ = 0;
+    rtl::TDateTime until_ = 0;
 };
 
 // Digits, Backspace and "." (the phone edits' key rule).

@@ -171,6 +171,7 @@ TEST_F(BackendTest, TheAgencyRecordAndItsTaxHandler) {
     EXPECT_EQ(saved->DataText(), "");
     EXPECT_FALSE(saved->HasData());
     EXPECT_NE(rest->Get(kAgency, {"type", "bsy"})->DataText().find("黄明"), std::string::npos);
+    EXPECT_FALSE(backend::BsyMobileVerified()) << "saved without a code: not verified";
 }
 
 // A save with a verification code goes through only with the code the back
@@ -181,7 +182,8 @@ TEST_F(BackendTest, ASaveWithACodeNeedsTheCodeIssuedForItsNumber) {
         EXPECT_TRUE(r->Succeeded()) << r->ErrorText();
         if (!r->Succeeded() || !r->Data()) return std::string();
         EXPECT_EQ(r->Data()->I("ValidateTime"), 120);
-        return r->Data()->S("ValidateCode");
+        EXPECT_FALSE(r->Data()->Exists("ValidateCode")) << "the code never goes back to the client";
+        return backend::IssuedCode(mobile);
     };
     auto save = [&](const std::string& mobile, const std::string& code) {
         const std::string info = R"({"id":"1","name":"黄明","mobile":")" + mobile + R"(","validatecode":")" + code + R"("})";
@@ -205,6 +207,7 @@ TEST_F(BackendTest, ASaveWithACodeNeedsTheCodeIssuedForItsNumber) {
     };
     for (const Case& c : cases) EXPECT_EQ(save(c.mobile, c.code), c.refusal) << c.what;
     EXPECT_EQ(save("13800000000", other), "");
+    EXPECT_TRUE(backend::BsyMobileVerified());
 }
 
 TEST_F(BackendTest, AnswersSetByATestReplaceTheHandlers) {

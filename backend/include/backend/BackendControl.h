@@ -75,6 +75,15 @@ int CompanyCount();
 // Tax number of the company made current by currentCompany.svr ("" none).
 std::string CurrentCompany();
 
+// The SMS code the back end issued last for a mobile number ("" none): the
+// demo has no SMS gateway, so tests read the code here. It is never part of
+// a reply.
+std::string IssuedCode(const std::string& mobile);
+// Whether the tax handler's mobile number was saved with a verified code.
+bool BsyMobileVerified();
+// Whether the registration asks for an SMS code (default yes).
+void SetRegisterNeedsCode(bool needed);
+
 // Told of every step of a restore's file replacement (tests that stop a
 // restore midway); empty: none.
 void SetRestoreStepHook(std::function<void(const std::string& step, const std::string& file)> hook);

@@ -14,6 +14,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 #include <rapidjson/stringbuffer.h>
@@ -41,35 +42,48 @@ const char* const kKindNames[kKindCount] = {"增值税", "财务报表", "企业
 // States of one declaration.
 enum TState { kNotDeclared = 0, kAwaitingFeedback = 1, kUnpaid = 2, kPaid = 3, kRefused = 4, kNotDue = 9 };
 
-const char* StateText(int state) {
+// The text of a state as a JSON string, written into a reply as it stands.
+const char* StateJson(int state) {
     switch (state) {
-        case kNotDeclared: return "未申报:red";
-        case kAwaitingFeedback: return "已申报待反馈";
-        case kUnpaid: return "申报成功未缴款";
-        case kPaid: return "已缴款:green";
-        case kRefused: return "申报失败:red";
-        default: return "无需申报";
+        case kNotDeclared: return "\"未申报:red\"";
+        case kAwaitingFeedback: return "\"已申报待反馈\"";
+        case kUnpaid: return "\"申报成功未缴款\"";
+        case kPaid: return "\"已缴款:green\"";
+        case kRefused: return "\"申报失败:red\"";
+        default: return "\"无需申报\"";
     }
+}
+
+// A member whose value is a JSON text already (a constant of this file).
+void Raw(Writer& w, const char* key, const char* json) {
+    w.Key(key);
+    w.RawValue(json, std::strlen(json), rapidjson::kStringType);
 }
 
 bool Declared(int state) { return state == kAwaitingFeedback || state == kUnpaid || state == kPaid; }
 bool Due(int state) { return state != kNotDue; }
 
-uint32_t Hash(const std::string& a, const std::string& b = "", int k = 0) {
+uint32_t Fnv(const std::string& s) {
     uint32_t h = 2166136261u;
-    auto mix = [&h](unsigned char c) {
+    for (unsigned char c : s) {
         h ^= c;
         h *= 16777619u;
-    };
-    for (unsigned char c : a) mix(c);
-    mix('|');
-    for (unsigned char c : b) mix(c);
-    mix(static_cast<unsigned char>('0' + k));
-    h ^= h >> 15;
-    h *= 0x2c1b3c6dU;
-    h ^= h >> 12;
+    }
     return h;
 }
+
+// Two values mixed into one well spread value.
+uint32_t Mix(uint32_t a, uint32_t b) {
+    uint64_t x = ((static_cast<uint64_t>(a) << 32) | b) * 0x9E3779B97F4A7C15ull;
+    x ^= x >> 29;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 32;
+    return static_cast<uint32_t>(x);
+}
+
+// A company's draw of something: its tax number's hash mixed with the thing's.
+uint32_t Hash(uint32_t company, const std::string& what, int k = 0) { return Mix(company, Fnv(what) + static_cast<uint32_t>(k)); }
+uint32_t Hash(const std::string& sh, const std::string& what, int k = 0) { return Hash(Fnv(sh), what, k); }
 
 // ---- periods ------------------------------------------------------------------------------
 
@@ -103,13 +117,13 @@ int CurrentPeriod() {
 // ---- states -------------------------------------------------------------------------------
 
 // Whether a kind is due for a company of a type in a period at all.
-bool KindApplies(const TCompany& c, int kind, int period) {
+bool KindApplies(const TCompany& c, uint32_t company, int kind, int period) {
     const std::string& type = c[kNsrlx];
     switch (kind) {
         case kVat: return true;
         case kStatements:
         case kIncomeTax: return type != "2";
-        case kCultureFee: return Hash(c[kSh], "culture") % 9 == 0;
+        case kCultureFee: return Hash(company, "culture") % 9 == 0;
         default: return type != "2" && period % 12 < 5;  // the annual settlement runs January to May
     }
 }
@@ -119,12 +133,14 @@ struct TPeriod {
     int n;
     std::string text;
     bool latest;
-    explicit TPeriod(int period) : n(period), text(PeriodText(period)), latest(period == LatestPeriod()) {}
+    uint32_t hash;
+    explicit TPeriod(int period)
+        : n(period), text(PeriodText(period)), latest(period == LatestPeriod()), hash(Fnv(text)) {}
 };
 
-int DrawnState(const TCompany& c, int kind, const TPeriod& period) {
-    if (!KindApplies(c, kind, period.n)) return kNotDue;
-    const uint32_t r = Hash(c[kSh], period.text, kind) % 100;
+int DrawnState(const TCompany& c, uint32_t company, int kind, const TPeriod& period) {
+    if (!KindApplies(c, company, kind, period.n)) return kNotDue;
+    const uint32_t r = Mix(company, period.hash + static_cast<uint32_t>(kind)) % 100;
     if (period.latest) {
         if (r < 34) return kNotDeclared;
         if (r < 50) return kAwaitingFeedback;
@@ -155,8 +171,9 @@ TStored StoredStates(const std::string& period) {
 std::array<int, kKindCount> States(const TCompany& c, const TPeriod& period, const TStored& stored) {
     std::array<int, kKindCount> s{};
     auto it = stored.empty() ? stored.end() : stored.find(rtl::UpperCase(c[kSh]));
+    const uint32_t company = Fnv(c[kSh]);
     for (int k = 0; k < kKindCount; ++k)
-        s[k] = it != stored.end() && it->second[k] >= 0 ? it->second[k] : DrawnState(c, k, period);
+        s[k] = it != stored.end() && it->second[k] >= 0 ? it->second[k] : DrawnState(c, company, k, period);
     return s;
 }
 
@@ -165,14 +182,15 @@ void StoreState(const std::string& sh, const std::string& period, int kind, int 
               {rtl::UpperCase(sh), period, std::to_string(kind), std::to_string(state)});
 }
 
+// The copy state of a company as a JSON string.
 const char* CopyState(const TCompany& c, const TPeriod& period) {
-    if (c[kNsrlx] != "0") return "无需抄税";
-    return !period.latest || Hash(c[kSh], period.text, 7) % 10 < 7 ? "已抄税" : "未抄税:red";
+    if (c[kNsrlx] != "0") return "\"无需抄税\"";
+    return !period.latest || Mix(Fnv(c[kSh]), period.hash + 7) % 10 < 7 ? "\"已抄税\"" : "\"未抄税:red\"";
 }
 
-// Open risk warnings of a company (most have none).
+// Open risk warnings of a company (most have none), as a JSON string.
 const char* RiskCount(const TCompany& c) {
-    static const char* const counts[] = {"0", "1", "2", "3", "4", "5"};
+    static const char* const counts[] = {"\"0\"", "\"1\"", "\"2\"", "\"3\"", "\"4\"", "\"5\""};
     const uint32_t r = Hash(c[kSh], "risk") % 20;
     return counts[r < 15 ? 0 : r - 14];
 }
@@ -232,10 +250,10 @@ Reply Overview(const Call& c) {
         w.StartObject();
         Str(w, "sh", t[kSh]);
         Str(w, "qymc", t[kQymc]);
-        Str(w, "cz", "进入  刷新");
-        Str(w, "fxyj", RiskCount(t));
-        Str(w, "cszt", CopyState(t, pd));
-        for (int k = 0; k < kKindCount; ++k) Str(w, kKindColumns[k], StateText(st[k]));
+        Raw(w, "cz", "\"进入  刷新\"");
+        Raw(w, "fxyj", RiskCount(t));
+        Raw(w, "cszt", CopyState(t, pd));
+        for (int k = 0; k < kKindCount; ++k) Raw(w, kKindColumns[k], StateJson(st[k]));
         Str(w, "nsrlx", t[kNsrlx]);
         w.EndObject();
     }
@@ -303,7 +321,7 @@ Reply RiskWarning(const Call& c) {
     Str(w, "fxyjCommonUrl", RiskWarningUrl());
     // The site reads the registration number only enciphered with the back end's key.
     Str(w, "qydjxh", Encipher(RegistrationNumber(*t)));
-    Str(w, "fxyj", RiskCount(*t));
+    Raw(w, "fxyj", RiskCount(*t));
     w.EndObject();
     return Reply::Ok(b.GetString());
 }

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+
+#include <stdlib.h>
 #include <map>
 
 #include <modulelib/ModuleLib.h>
 #include <rtl/Clock.h>
 #include <rtl/SysUtils.h>
 #include <win/Paths.h>
+#include <win/SqliteEngine.h>
 
 #include "company/CompanyDialogs.h"
 #include "company/DialogParts.h"
@@ -53,6 +56,81 @@ void AppendRows(const frame::TDBCompanyList& list, const std::string& folder, st
         frame::GetQYIDFromJson(row.BaseInfo, row.OldQyid);
         rows.push_back(std::move(row));
     }
+}
+
+// The databases of a portable data folder, the only files read from it.
+const char* const kPortableFiles[] = {"data/QNAccount.db", "data/AppData.db"};
+
+// A private copy of a portable data folder: only its expected files, only
+// regular files (no links), each copy made read-only and, where it is a
+// plain database, checked whole before anything reads it. Removed when it goes.
+class TStagedSource {
+public:
+    ~TStagedSource() {
+        std::error_code ec;
+        if (!root_.empty()) {
+            fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
+            for (const auto& e : fs::recursive_directory_iterator(root_, ec))
+                fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+            fs::remove_all(root_, ec);
+        }
+    }
+    // The folder to read in place of `folder`; "" with the reason when a file may not be used.
+    std::string Stage(const std::string& folder, std::string& error) {
+        std::string temp = win::ResolvePath(modulelib::GetAppPath(), "Temp") + "/BatchSource-XXXXXX";
+        std::error_code ec;
+        fs::create_directories(fs::path(temp).parent_path(), ec);
+        if (!::mkdtemp(temp.data())) {
+            error = "无法建立临时目录。";
+            return "";
+        }
+        root_ = temp;
+        const std::string staged = root_ + "/Trekmar/";
+        for (const char* rel : kPortableFiles) {
+            const std::string from = win::ResolvePath(folder, rel);
+            const auto st = fs::symlink_status(from, ec);
+            if (ec || !fs::is_regular_file(st)) {
+                error = "数据文件不可用：" + from;
+                return "";
+            }
+            const std::string to = staged + rel;
+            fs::create_directories(fs::path(to).parent_path(), ec);
+            if (!fs::copy_file(from, to, ec) || ec) {
+                error = "复制数据文件失败：" + from;
+                return "";
+            }
+            fs::permissions(to, fs::perms::owner_read, fs::perm_options::replace, ec);
+            if (win::HasSqliteHeader(to) && !IntegrityOk(to)) {
+                error = "数据文件已损坏：" + from;
+                return "";
+            }
+        }
+        return staged;
+    }
+
+private:
+    static bool IntegrityOk(const std::string& file) {
+        auto engine = frame::LoadSqliteEngine(modulelib::GetAppPath());
+        win::SqliteConnection db;
+        win::SqliteTable t;
+        std::string error;
+        return engine && db.Open(engine, file, "", true, error) && db.Query("PRAGMA quick_check", t, error) &&
+               t.Rows.size() == 1 && !t.Rows[0].empty() && t.Rows[0][0] == "ok";
+    }
+    std::string root_;
+};
+
+// The company records of a data folder; a portable folder is read from its staged copy.
+bool ReadFolderCompanies(const std::string& folder, frame::TDBCompanyList& list, std::string& error) {
+    const std::string app = modulelib::GetAppPath() + "AppModules/";
+    if (folder.find("Trekmar") == std::string::npos) return frame::GetCompanyFromDB(folder, app, list, error);
+    TStagedSource source;
+    const std::string staged = source.Stage(folder, error);
+    if (staged.empty()) {
+        frame::ErrorLog(error, "TfrmCompanyBatch.LoadFolderCompanies");
+        return false;
+    }
+    return frame::GetCompanyFromDB(staged, app, list, error);
 }
 
 // The tax numbers of a company-service list: texts, or objects with "sh".
@@ -306,7 +384,7 @@ bool TfrmCompanyBatch::DetectPortable(bool all) {
         if (folder.empty()) continue;
         frame::TDBCompanyList list;
         std::string error;
-        if (!frame::GetCompanyFromDB(folder, modulelib::GetAppPath() + "AppModules/", list, error)) continue;
+        if (!ReadFolderCompanies(folder, list, error)) continue;
         AppendRows(list, folder, rows);
     }
     if (rows.empty()) {
@@ -325,7 +403,7 @@ bool TfrmCompanyBatch::LoadFolderCompanies(const std::string& folder) {
     frame::LogInfo("凌岳宝目录：" + folder, "TfrmCompanyBatch.LoadFolderCompanies");
     frame::TDBCompanyList list;
     std::string error = "当前文件夹无法获取企业信息。";
-    if (!frame::GetCompanyFromDB(folder, modulelib::GetAppPath() + "AppModules/", list, error)) {
+    if (!ReadFolderCompanies(folder, list, error)) {
         frame::UIService()->WarnBox(error.empty() ? "没有找到企业信息，请确认。" : error);
         return false;
     }
@@ -379,7 +457,7 @@ bool TfrmCompanyBatch::PrepareRestoreList(const std::string& folder) {
     FRestoreRows.clear();
     frame::TDBCompanyList list;
     std::string error;
-    if (!frame::GetCompanyFromDB(folder, modulelib::GetAppPath() + "AppModules/", list, error) || list.empty())
+    if (!ReadFolderCompanies(folder, list, error) || list.empty())
         return false;
     std::vector<std::string> noData;
     if (!TaxNosOf({"type", "companylist"}, FAccountTaxNos) || !TaxNosOf({"type", "companylist_NoData"}, noData))

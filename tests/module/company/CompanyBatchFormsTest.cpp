@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <stdexcept>
 
@@ -309,6 +310,40 @@ TEST_F(BatchForms, TheTemplateDownloadCopiesTheShippedFileOrSaysItIsMissing) {
     std::vector<TTemplateRow> rows;
     EXPECT_FALSE(ReadTemplate(saved, TBatchOptions{}, rows, error));
     EXPECT_EQ(error, "当前上传的文件中无任何企业信息，请添加后重新上传。");  // the right header, no company yet
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BatchForms, APortableFolderIsReadOnlyFromCheckedCopiesOfItsExpectedFiles) {
+    std::error_code ec;
+    fs::create_hard_link(KS_SQLITE_ENGINE, host_.AppPath() + win::LibraryFileName("wxsqlite3.dll"), ec);
+    const std::string usb = host_.AppPath() + "usb/Trekmar/Apps/15670800090000/";
+    fs::create_directories(usb + "data");
+    const std::string outside = host_.AppPath() + "elsewhere.db";
+    WriteValue(outside, "x", true);
+    std::string damaged(4096, 'x');
+    damaged.replace(0, 16, std::string("SQLite format 3\0", 16));
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* box;
+    } cases[] = {
+        {"a link to a file elsewhere", [&] { fs::create_symlink(outside, usb + "data/QNAccount.db"); }, "数据文件不可用："},
+        {"a damaged database", [&] { std::ofstream(usb + "data/QNAccount.db", std::ios::binary) << damaged; }, "数据文件已损坏："},
+        {"a missing database", [&] { WriteValue(usb + "data/QNAccount.db", "x", true); }, "数据文件不可用："},
+    };
+    for (const auto& c : cases) {
+        fs::remove(usb + "data/QNAccount.db", ec);
+        fs::remove(usb + "data/AppData.db", ec);
+        c.make();
+        vcl::Owned<TfrmCompanyBatch> dlg(controls::Tfrm_CustomDlgNew::Create<TfrmCompanyBatch>(nullptr));
+        EXPECT_FALSE(dlg->LoadFolderCompanies(usb)) << c.name;
+        EXPECT_EQ(BoxTexts().back().rfind(c.box, 0), 0u) << c.name << ": " << BoxTexts().back();
+    }
+    // Nothing of a staged copy stays behind.
+    EXPECT_TRUE(fs::is_empty(host_.AppPath() + "Temp", ec) || !fs::exists(host_.AppPath() + "Temp"));
 }
 
 }  // namespace

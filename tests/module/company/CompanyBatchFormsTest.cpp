@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <rtl/Clock.h>
+#include <rtl/CodePage.h>
 #include <rtl/IniFiles.h>
 #include <vcl/Dialogs.h>
 #include <vcl/Testing.h>
@@ -344,6 +345,78 @@ TEST_F(BatchForms, APortableFolderIsReadOnlyFromCheckedCopiesOfItsExpectedFiles)
     }
     // Nothing of a staged copy stays behind.
     EXPECT_TRUE(fs::is_empty(host_.AppPath() + "Temp", ec) || !fs::exists(host_.AppPath() + "Temp"));
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog with its list filled directly, as a loaded folder fills it.
+class TListedBatch : public TfrmCompanyBatch {
+public:
+    using TfrmCompanyBatch::TfrmCompanyBatch;
+    using TfrmCompanyBatch::LoadRows;
+};
+
+TEST_F(BatchForms, TheLocalListMarksNewCompaniesSearchesAddsAndSavesItsResultLog) {
+    const std::string existing = *BackEndTaxNos().begin();
+    vcl::Owned<TListedBatch> dlg(controls::Tfrm_CustomDlgNew::Create<TListedBatch>(nullptr));
+    // Sources: the template page, and a folder that is not there.
+    EXPECT_TRUE(dlg->SetSource("2", ""));
+    EXPECT_TRUE(dlg->pnlExcel->Visible());
+    EXPECT_EQ(dlg->btnNext->Caption(), "下一步 >");
+    EXPECT_FALSE(dlg->SetSource("1", host_.AppPath() + "nowhere/"));
+    EXPECT_EQ(BoxTexts().back(), "文件夹不存在。");
+    EXPECT_EQ(dlg->btnNext->Caption(), "确定");
+
+    ASSERT_TRUE(dlg->LoadRows({{"91450100000000011A", "南宁甲公司", "pw", "", "", "/old/", "", ""},
+                               {existing, "已有公司", "pw", "", "", "/old/", "", ""},
+                               {"91450100000000033C", "柳州丙公司", "", "", "", "/old/", "", ""}}));
+    EXPECT_EQ(dlg->BatchMode(), 1);
+    auto checked = [&] {
+        std::vector<std::string> out;
+        for (const auto& r : dlg->grid->CheckedRows()) out.push_back(dlg->grid->RowValue(r, "sh"));
+        return out;
+    };
+    EXPECT_EQ(checked(), (std::vector<std::string>{"91450100000000011A", "91450100000000033C"}));
+
+    const struct {
+        const char* sh;
+        const char* name;
+        size_t rows;
+    } searches[] = {{"", "南宁", 1}, {"0033", "", 1}, {"9145", "柳州", 1}, {"0033", "南宁", 0}, {"", "", 3}};
+    for (const auto& s : searches) {
+        dlg->edtSH->SetText(s.sh);
+        dlg->edtQYMC->SetText(s.name);
+        dlg->BtnSearchClick();
+        EXPECT_EQ(dlg->grid->Rows().size(), s.rows) << s.sh << "|" << s.name;
+    }
+    EXPECT_EQ(checked().size(), 2u);  // marks recomputed on the full list
+
+    backend::ClearCalls();
+    dlg->btnNextClick();  // adds the two checked ones
+    EXPECT_EQ(dlg->BatchMode(), 2);
+    EXPECT_TRUE(dlg->btnSave->Visible());
+    EXPECT_EQ(CallsOf("taxCompanyInfo.svr", "add").size(), 1u);  // the one without pass-password is not sent
+    EXPECT_EQ(frame::ImportState().Flag, 0);  // a manual batch leaves the automatic import alone
+
+    const std::string log = host_.AppPath() + "result.txt";
+    vcl::SetDialogProvider([&](const vcl::TDialogRequest& req) {
+        EXPECT_EQ(req.FileName, "添加企业及数据的结果");
+        EXPECT_EQ(req.Filter, "文本文件(*.txt)|*.txt");
+        vcl::TDialogAnswer a;
+        a.Accepted = true;
+        a.Files = {log};
+        return a;
+    });
+    dlg->btnSaveClick();
+    vcl::SetDialogProvider(nullptr);
+    std::ifstream in(log, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(rtl::GbkToUtf8(bytes),
+              "91450100000000011A\t南宁甲公司\t添加企业成功。恢复数据失败\t\r\n"
+              "91450100000000033C\t柳州丙公司\t迁移数据失败，税号或通行密码为空:red\t\r\n");
+    EXPECT_EQ(dlg->SaveDialog1->Filter, "Excel|*.xls;*.xlsx");  // put back
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // batch actions with their summaries and the warning dialog.
 
 #include <QCoreApplication>
+#include <QTreeView>
 
 #include <modulelib/HostState.h>
 #include <rtl/Clock.h>
@@ -445,6 +446,49 @@ TEST_F(HomePageTest, ThePeriodListTakesNoTypingAndTheBatchButtonsEndAtTheDataPan
         EXPECT_EQ(page->pnlzzs->Width(), w);
         EXPECT_EQ(page->pnlqysds->Left(), page->pnlData->Left() + (statements ? 2 : 1) * (w + 16));
     }
+}
+
+TEST_F(HomePageTest, TheWordUnderTheMouseChoosesWhatAClickDoes) {
+    Open();
+    controls::TVSTGridViewer* grid = page->FGridAll;
+    vt::TVirtualStringTree* tree = grid->Tree();
+    QTreeView* view = tree->View();
+    ASSERT_TRUE(view && view->model() && view->model()->rowCount() > 0);
+    auto cell = [&](const char* name) { return view->visualRect(view->model()->index(0, grid->Columns().IndexOf(name))); };
+    vcl::TCanvas canvas;
+    canvas.Font = tree->Font();
+    const int w = canvas.TextWidth("进入");
+    const QRect cz = cell("cz");
+    const int y = cz.center().y();
+    struct Row {
+        const char* name;
+        int x;
+        int kind;
+    } rows[] = {
+        {"进入", cz.left() + 8 + w / 2, 2},
+        {"刷新", cz.left() + 13 + w + w / 2, 3},
+        {"between the words: unchanged", cz.left() + 10 + w, 3},
+        {"进入 again", cz.left() + 9, 2},
+        {"company name", cell("qymc").left() + 8, 1},
+        {"elsewhere", cell("szb1000").right() - 2, 0},
+    };
+    for (const auto& r : rows) {
+        page->DoVSTMouseMove(r.x, y);
+        EXPECT_EQ(page->FHoverKind, r.kind) << r.name;
+    }
+    // A click on "进入" enters the row's declaration.
+    page->DoVSTMouseMove(cz.left() + 8 + w / 2, y);
+    backend::ClearCalls();
+    page->DoVSTClick();
+    const auto exec = CallsOf("execFuncCode.svr");
+    ASSERT_EQ(exec.size(), 1u);
+    EXPECT_EQ(exec[0].Pair("sh"), grid->Rows()[0].Json->S("sh"));
+    EXPECT_TRUE(tree->Enabled());
+    // A click on "刷新" refreshes that company and loads the overview again.
+    page->DoVSTMouseMove(cz.left() + 13 + w + w / 2, y);
+    backend::ClearCalls();
+    page->DoVSTClick();
+    EXPECT_EQ(CallsOf("declareOverview.svr", "sbzl.refresh").size(), 1u);
 }
 
 }  // namespace

@@ -11,7 +11,13 @@ namespace kstest {
 void WebFixture::SetUp() {
     const fs::path cef = fs::path(host_.AppPath()) / "CefLib";
     fs::create_directories(cef);
-    fs::copy_file(KS_BROWSER_LIB, cef / "libQNIBrowser2623.so", fs::copy_options::overwrite_existing);
+    // A hard link where the file system allows it: a test that links the
+    // browser library then has one copy of it in the process, not two.
+    const fs::path lib = cef / "libQNIBrowser2623.so";
+    std::error_code ec;
+    fs::remove(lib, ec);
+    fs::create_hard_link(KS_BROWSER_LIB, lib, ec);
+    if (ec) fs::copy_file(KS_BROWSER_LIB, lib, fs::copy_options::overwrite_existing);
     fs::copy_file(KS_BROWSER_PROGRAM, cef / "QNBrowser2623", fs::copy_options::overwrite_existing);
     host_.SetSysConfig("WebBridge", "AllowedHosts", "127.0.0.1");
     host_.SetSysConfig("WebBridge", "CallFunCodes", "12345-01,01004-02-02");

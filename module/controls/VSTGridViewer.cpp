@@ -1,6 +1,8 @@
 #include "controls/VSTGridViewer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <string_view>
 
@@ -18,6 +20,46 @@ using vt::TVirtualNode;
 using vt::TVirtualStringTree;
 
 namespace {
+
+// A number sort item: the number's bits in an order that unsigned
+// comparison keeps, and its node.
+struct TNumberItem {
+    uint64_t Bits;
+    vt::TVirtualNode* Node;
+};
+
+// Bits of `d` that compare (unsigned) as `d` compares: ascending, or
+// descending when !ascending. -0 and 0 are equal, as they compare. Texts
+// that are read as numbers are finite (TryStrToFloat), JSON numbers too.
+uint64_t OrderedBits(double d, bool ascending) {
+    const uint64_t b = std::bit_cast<uint64_t>(d == 0 ? 0.0 : d);
+    const uint64_t k = (b >> 63) ? ~b : b | (uint64_t(1) << 63);
+    return ascending ? k : ~k;
+}
+
+// Stable least-significant-digit radix sort by Bits, a byte at a time;
+// bytes that every item shares are skipped. Equal bits keep their order,
+// as std::stable_sort with the numbers' comparison keeps them.
+void StableSortByBits(std::vector<TNumberItem>& items) {
+    if (items.size() < 2) return;
+    size_t counts[8][256] = {};
+    for (const TNumberItem& i : items)
+        for (int d = 0; d < 8; ++d) ++counts[d][(i.Bits >> (8 * d)) & 0xFF];
+    std::vector<TNumberItem> other(items.size());
+    for (int d = 0; d < 8; ++d) {
+        size_t* c = counts[d];
+        if (c[(items[0].Bits >> (8 * d)) & 0xFF] == items.size()) continue;
+        size_t at = 0;
+        for (int b = 0; b < 256; ++b) {
+            const size_t n = c[b];
+            c[b] = at;
+            at += n;
+        }
+        for (const TNumberItem& i : items) other[c[(i.Bits >> (8 * d)) & 0xFF]++] = i;
+        items.swap(other);
+    }
+}
+
 
 constexpr int kBarSize = 17;
 constexpr int kCheckBoxSize = 15;
@@ -925,20 +967,22 @@ void TVSTGridViewer::HeaderSort(int column) {
         std::vector<TVirtualNode*> nodes;
         nodes.reserve(roots.size());
         if (c->CompareStyle == TVCompareStyle::vssNumber) {
-            // Numbers sort beside their nodes, close together in memory.
-            struct Item {
-                double Number;
-                bool IsNumber;
-                TVirtualNode* Node;
-            };
-            std::vector<Item> items;
+            // Rows without a number compare equal to each other and below
+            // every number (CompareNumbers): they keep their order and go
+            // first (ascending) or last (descending). The numbers are sorted
+            // stably by their order-keeping bit patterns.
+            std::vector<TNumberItem> items;
             items.reserve(roots.size());
-            for (TVirtualNode* n : roots) items.push_back({keyOf(n).Number, keyOf(n).IsNumber, n});
-            std::stable_sort(items.begin(), items.end(), [asc](const Item& a, const Item& b) {
-                const int r = CompareNumbers(a.IsNumber, a.Number, b.IsNumber, b.Number);
-                return asc ? r < 0 : r > 0;
-            });
-            for (const Item& i : items) nodes.push_back(i.Node);
+            for (TVirtualNode* n : roots) {
+                const TSortKey& k = keyOf(n);
+                if (k.IsNumber) items.push_back({OrderedBits(k.Number, asc), n});
+                else if (asc) nodes.push_back(n);
+            }
+            StableSortByBits(items);
+            for (const TNumberItem& i : items) nodes.push_back(i.Node);
+            if (!asc)
+                for (TVirtualNode* n : roots)
+                    if (!keyOf(n).IsNumber) nodes.push_back(n);
         } else if (c->CompareStyle == TVCompareStyle::vssText) {
             // The texts' characters are reached straight from the items,
             // without a detour through the keys.
@@ -984,16 +1028,15 @@ TVSTGridViewer::TSortKey TVSTGridViewer::KeyOf(const TVSTColumn& c, const TVSTRo
         k.Text = RowValue(row, c.Name);
         return k;
     }
-    // A JSON number is taken as it is, without a round trip through its text.
+    // A JSON number is taken as it is, without a round trip through its text
+    // and without a value object per row; other values are read as text.
     if (row.Json) {
-        auto m = row.Json->O(c.Name);
-        if (!m) return k;
-        const auto t = m->DataType();
-        if (t == servicelib::TSuperType::stInt || t == servicelib::TSuperType::stDouble) {
+        if (row.Json->TryD(c.Name, k.Number)) {
             k.IsNumber = true;
-            k.Number = m->AsDouble();
             return k;
         }
+        auto m = row.Json->O(c.Name);
+        if (!m) return k;
         k.IsNumber = rtl::TryStrToFloat(m->AsString(), k.Number);
         return k;
     }

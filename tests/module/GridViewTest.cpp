@@ -328,6 +328,35 @@ TEST_F(GridView, HeaderClicksSort) {
     EXPECT_FALSE(Tree()->OnCompareNodes);
 }
 
+TEST_F(GridView, NumberSortOrdersEveryKindOfNumber) {
+    // Negative and positive, -0 beside 0, magnitudes far apart, integers past
+    // a double's precision, numbers in text, texts that are none, a missing
+    // member. Equal numbers keep the order they had; rows without a number
+    // go first ascending and last descending, in their order.
+    ASSERT_EQ(grid_->InitColumnsByJson(kColumns), 0);
+    const std::pair<const char*, const char*> rows[] = {
+        {"N0", "-0.0"}, {"N1", "0"},     {"N2", "-1e300"}, {"N3", "1e300"},
+        {"N4", "-2.5"}, {"N5", "\"x\""}, {"N6", nullptr},  {"N7", "-3"},
+        {"N8", "0.1"},  {"N9", "\" -2.5 \""}, {"N10", "9007199254740993"}, {"N11", "9007199254740992"},
+        {"N12", "\"\""},  {"N13", "-1e-300"},
+    };
+    std::string text = "{\"details\":[";
+    for (const auto& [sh, v] : rows) {
+        if (text.back() != '[') text += ",";
+        text += std::string("{\"sh\":\"") + sh + "\"" + (v ? std::string(",\"ybtse\":") + v : "") + "}";
+    }
+    ASSERT_EQ(grid_->LoadDataByJson(text + "]}"), 0);
+    const std::vector<std::vector<std::string>> clicks = {
+        {"N5", "N6", "N12", "N2", "N7", "N4", "N9", "N13", "N0", "N1", "N8", "N10", "N11", "N3"},
+        {"N3", "N10", "N11", "N8", "N0", "N1", "N13", "N4", "N9", "N7", "N2", "N5", "N6", "N12"},
+        {"N5", "N6", "N12", "N2", "N7", "N4", "N9", "N13", "N0", "N1", "N8", "N10", "N11", "N3"},
+    };
+    for (size_t i = 0; i < clicks.size(); ++i) {
+        HeaderClick(2);
+        EXPECT_EQ(ColumnTexts(0), clicks[i]) << "click " << i + 1;
+    }
+}
+
 TEST_F(GridView, ChecksFollowTheSelectionAndTheSelectAllBox) {
     grid_->Options().CheckColumn = 1;
     grid_->SetShowCheckBox(true);

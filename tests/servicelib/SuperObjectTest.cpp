@@ -150,6 +150,44 @@ TEST_F(SuperObjectTest, TypedReadsConvertBetweenKinds) {
     EXPECT_EQ(Parse(R"({"o":{"a":[1,"x"]}})")->S("o"), R"({"a":[1,"x"]})");
 }
 
+TEST_F(SuperObjectTest, TryDTakesOnlyJsonNumbers) {
+    // A large object as well: its members are found through the index.
+    std::string wide = "{";
+    for (int k = 0; k < 100; ++k) wide += "\"m" + std::to_string(k) + "\":" + std::to_string(k) + ".5,";
+    wide += "\"s\":\"1\"}";
+    ComPtr<ISuperObject> o = Parse(R"({"i":-12,"f":3.25,"z":-0.0,"s":"7","t":true,"n":null,"o":{"a":[1,{"b":2.5}]},
+        "big":9007199254740993})");
+    ComPtr<ISuperObject> w = Parse(wide);
+    ComPtr<ISuperObject> arr = Parse("[4,\"x\"]");
+    ASSERT_TRUE(o && w && arr);
+    struct Case {
+        ISuperObject* on;
+        const char* path;
+        bool found;
+        double value;
+    };
+    const Case cases[] = {
+        {o.get(), "i", true, -12},      {o.get(), "f", true, 3.25},  {o.get(), "z", true, 0},
+        {o.get(), "big", true, 9007199254740992.0},
+        {o.get(), "o.a[0]", true, 1},   {o.get(), "o.a[1].b", true, 2.5},
+        {o.get(), "s", false, 0},       {o.get(), "t", false, 0},    {o.get(), "n", false, 0},
+        {o.get(), "o", false, 0},       {o.get(), "missing", false, 0}, {o.get(), "o.a[5]", false, 0},
+        {o.get(), "", false, 0},        {w.get(), "m0", true, 0.5},  {w.get(), "m99", true, 99.5},
+        {w.get(), "s", false, 0},       {w.get(), "m100", false, 0}, {arr.get(), "[0]", true, 4},
+        {arr.get(), "[1]", false, 0},   {arr.get(), "x", false, 0},
+    };
+    for (const Case& c : cases) {
+        double v = -99;
+        EXPECT_EQ(c.on->TryD(c.path, v), c.found) << c.path;
+        EXPECT_EQ(v, c.found ? c.value : -99) << c.path << ": left unchanged when not found";
+    }
+    // Once found through a path, a read by index gives the same.
+    double v = 0;
+    EXPECT_TRUE(w->TryD("m50", v));
+    EXPECT_EQ(w->D("m50"), v);
+    EXPECT_TRUE(std::signbit(o->D("z"))) << "the number itself is kept";
+}
+
 TEST_F(SuperObjectTest, ValuesAreSharedNotCopied) {
     ComPtr<ISuperObject> root = Parse(R"({"a":{"b":1}})");
     root->O("a")->SetI("c", 2);

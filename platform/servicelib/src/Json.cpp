@@ -1222,6 +1222,22 @@ std::string Node::S(const std::string& path) {
 int64_t Node::I(const std::string& path) { return IntOf(Resolve(path)); }
 bool Node::B(const std::string& path) { return BoolOf(Resolve(path)); }
 double Node::D(const std::string& path) { return DoubleOf(Resolve(path)); }
+bool Node::TryD(const std::string& path, double& value) {
+    const Val* v = nullptr;
+    if (path.empty() || path.find_first_of(".[") != std::string::npos) {
+        v = Resolve(path);
+    } else if (v_.type == tObject) {
+        // One member name, looked up without splitting the path. A row-sized
+        // object is scanned in place: building its member index for one read
+        // costs more than the scan.
+        Arena* index = v_.c->count > 64 ? &doc_->Storage() : nullptr;
+        const long at = FindMember(v_.c, index, path, NameHash(path.data(), path.size()));
+        if (at >= 0) v = &v_.c->members()[at].value;
+    }
+    if (!v || (v->type != tInt && v->type != tDouble)) return false;
+    value = v->type == tInt ? static_cast<double>(v->i) : v->d;
+    return true;
+}
 rtl::ComPtr<ISuperObject> Node::O(const std::string& path) {
     const Val* v = Resolve(path);
     return v ? rtl::ComPtr<ISuperObject>(View(*v).get()) : rtl::ComPtr<ISuperObject>();

@@ -183,6 +183,7 @@ public:
     int64_t I(const std::string& path) override;
     bool B(const std::string& path) override;
     double D(const std::string& path) override;
+    bool TryD(const std::string& path, double& value) override;
     rtl::ComPtr<ISuperObject> O(const std::string& path) override;
     rtl::ComPtr<ISuperArray> A(const std::string& path) override;
     bool Exists(const std::string& path) override;

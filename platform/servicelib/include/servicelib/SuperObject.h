@@ -53,6 +53,11 @@ public:
     virtual int64_t I(const std::string& path) = 0;   // numbers, numeric strings; else 0
     virtual bool B(const std::string& path) = 0;      // true, non-zero numbers, "true"/"1"; else false
     virtual double D(const std::string& path) = 0;
+    // A JSON number (integer or double) at `path` into `value`, without a
+    // value object or a copy of the path made for the read. False, with
+    // `value` unchanged, when the path is missing or holds anything else
+    // (a numeric string included: S and a conversion of one's own read it).
+    virtual bool TryD(const std::string& path, double& value) = 0;
     virtual rtl::ComPtr<ISuperObject> O(const std::string& path) = 0;  // none when missing
     virtual rtl::ComPtr<ISuperArray> A(const std::string& path) = 0;   // none unless an array
     virtual bool Exists(const std::string& path) = 0;

@@ -6,8 +6,8 @@
 // "-shm") in the module's data folder, beside the back end's own database.
 // A restore never leaves a mix of old and new files: the archive's entries
 // are checked (only the company's expected names, regular files, SQLite
-// content) and written to temporary names beside their targets, the
-// database is released, and the files are replaced as one step
+// content) and written to temporary names beside their targets, and the
+// files are replaced as one step
 // (win::FileSetReplace) with the old ones kept in a backup folder. The
 // extraction files are zips of stored entries (StoredZip.h), checked byte
 // for byte against their CRC-32 when they are restored; other tools'
@@ -367,13 +367,17 @@ Reply Restore(const Call& c) {
         return false;
     });
     if (StepHook()) replace.SetStepHook(StepHook());
-    Db().Release();
+    // The back end lets go of its own database only when it is one of the
+    // files replaced: closing it checkpoints and syncs its log.
+    bool ownDb = false;
+    for (const std::string& n : names) ownDb = ownDb || folder + n == Db().Path();
+    if (ownDb) Db().Release();
     if (!replace.Run(error)) {
         std::error_code ec;
         fs::remove_all(backupFolder, ec);
         return Reply::Fail("数据恢复失败：" + error);
     }
-    Db().Reopen();
+    if (ownDb) Db().Reopen();
     c.Callback(ProgressJson("progress", "数据恢复完成。", 3, 3));
     return Reply::Ok();
 }

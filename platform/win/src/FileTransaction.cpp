@@ -31,10 +31,10 @@ bool Exists(const std::string& p) {
     return ::lstat(p.c_str(), &st) == 0;
 }
 
-// Backup of an existing file: a hard link, else a copy.
-bool KeepCopy(const std::string& from, const std::string& to, std::string& error) {
-    if (::link(from.c_str(), to.c_str()) == 0) return true;
-    return CopyRegularFile(from, to, error);
+// Backup of an existing file: a hard link (`linked`), else a copy.
+bool KeepCopy(const std::string& from, const std::string& to, bool& linked, std::string& error) {
+    linked = ::link(from.c_str(), to.c_str()) == 0;
+    return linked || CopyRegularFile(from, to, error);
 }
 
 std::string Escape(const std::string& s) {
@@ -228,7 +228,7 @@ bool FileSetReplace::Run(std::string& error) {
         if (!Exists(i.target)) continue;
         const std::string backup = (fs::path(backupFolder_) / i.backupName).string();
         std::string e;
-        if (!KeepCopy(i.target, backup, e)) {
+        if (!KeepCopy(i.target, backup, i.linked, e)) {
             error = "备份文件拷贝出错：" + e;
             for (Item& j : items_) {
                 if (!j.backup.empty()) ::unlink(j.backup.c_str());
@@ -268,6 +268,12 @@ bool FileSetReplace::Run(std::string& error) {
         return false;
     }
     for (const Item& i : items_) {
+        // A target whose backup is a hard link is unlinked before its new
+        // file takes the name: its data stay with the backup, and the new
+        // file is renamed to a free name, which does not make the file
+        // system write it out at once as a rename over a file does. The
+        // journal makes the gap atomic: a run stopped here is rolled back.
+        if (!i.source.empty() && i.linked) ::unlink(i.target.c_str());
         const bool ok = i.source.empty() ? (::unlink(i.target.c_str()) == 0 || errno == ENOENT)
                                          : ::rename(i.temp.c_str(), i.target.c_str()) == 0;
         if (!ok) {

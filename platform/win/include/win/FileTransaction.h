@@ -63,6 +63,7 @@ private:
         std::string backup;  // "" while the target has no backup (it did not exist)
         std::string backupName;
         bool adopted = false;
+        bool linked = false;  // the backup is a hard link of the target
     };
     void Step(const char* step, const std::string& file) {
         if (hook_) hook_(step, file);

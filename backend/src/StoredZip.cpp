@@ -20,6 +20,11 @@ constexpr uint32_t kMax32 = 0xFFFFFFFFu;
 constexpr uint16_t kMax16 = 0xFFFFu;
 constexpr uint16_t kUtf8Names = 0x0800;
 constexpr uint16_t kMadeByUnix = 0x031E;
+// Entries' data start on a page boundary, padded in the local header by an
+// alignment extra field (its data: the alignment, then zeros), so that the
+// kernel copies whole pages into an extraction file and out of it.
+constexpr uint64_t kDataAlign = 4096;
+constexpr uint16_t kAlignExtraId = 0xD935;
 
 struct Fd {
     int fd = -1;
@@ -182,7 +187,9 @@ bool WriteStoredZip(const std::string& zip, const std::vector<std::pair<std::str
         c.size = uint64_t(st.st_size);
         c.offset = pos;
         DosTime(st.st_mtime, c.time, c.date);
-        if (c.size >= kMax32 || pos + 30 + name.size() + c.size >= kMax32)
+        size_t pad = size_t((kDataAlign - (pos + 30 + name.size()) % kDataAlign) % kDataAlign);
+        if (pad && pad < 6) pad += kDataAlign;  // room for the field's header and alignment
+        if (c.size >= kMax32 || pos + 30 + name.size() + pad + c.size >= kMax32)
             return fail("数据超过4GB，无法放入一个提取文件：" + path);
         std::string h;
         Put32(h, kLocalSig);
@@ -195,8 +202,14 @@ bool WriteStoredZip(const std::string& zip, const std::vector<std::pair<std::str
         Put32(h, uint32_t(c.size));
         Put32(h, uint32_t(c.size));
         Put16(h, uint16_t(name.size()));
-        Put16(h, 0);
+        Put16(h, uint16_t(pad));
         h += name;
+        if (pad) {
+            Put16(h, kAlignExtraId);
+            Put16(h, uint16_t(pad - 4));
+            Put16(h, uint16_t(kDataAlign));
+            h.append(pad - 6, '\0');
+        }
         if (!PwriteAll(out.fd, h, pos)) return fail(Errno("写入" + zip + "失败"));
         std::string why;
         if (!CopyRange(in.fd, 0, out.fd, pos + h.size(), c.size, c.crc, why)) return fail(path + "：" + why);

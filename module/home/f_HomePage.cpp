@@ -120,6 +120,8 @@ Tfrm_HomePage::Tfrm_HomePage(vcl::TComponent* AOwner) : controls::Tf_frmKSBase(A
     SetName("frm_HomePage");
     SetBounds(Left(), Top(), 979, 563);
     SetColor(kBodyColor);
+    // The page has no tool bar of its own.
+    if (ModuleToolbar) ModuleToolbar->SetVisible(false);
 
     pnlTop = Panel(this, this, "pnlTop", vcl::clWhite);
     pnlTop->SetAlign(vcl::TAlign::alTop);

@@ -84,8 +84,10 @@ std::string Database::Folder() const {
 void Database::Seed() {
     Exec("BEGIN");
     try {
+        // The demo agency has not created its account on the platform yet:
+        // ShowRegisterGuid offers the registration wizard.
         Exec("INSERT OR REPLACE INTO agency (id, registered, dljgdm, dljgmc, nsrsbh, lxr, lxdh, dz, zcrq)"
-             " VALUES (1, 1, ?, ?, ?, ?, ?, ?, ?)",
+             " VALUES (1, 0, ?, ?, ?, ?, ?, ?, ?)",
              {"91450100MA5KDEMO0X", "南宁演示财税代理有限公司", "91450100MA5KDEMO0X", "林晓", "0771-5550100",
               "南宁市青秀区民族大道100号", "2024-03-01"});
         Exec("INSERT OR REPLACE INTO bsy (id, gw, name, address, mobile, phone, email) VALUES (?, ?, ?, ?, ?, ?, ?)",

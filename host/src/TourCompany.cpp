@@ -7,6 +7,10 @@
 //                    are shown
 //   company batch    the batch dialog adds the companies of a small
 //                    filled template; the list shows them after it
+//   registration     the ShowRegisterGuid entry point opens the registration
+//                    wizard for the demo agency, which has no account yet;
+//                    its identity page, the agency page and the tax clerk
+//                    page are pictured and the wizard is cancelled
 //   company switch   the ChangeCompany entry point shows the change-company
 //                    dialog; its first company is picked with OK and the
 //                    host's current company becomes that one
@@ -48,6 +52,7 @@ constexpr const char* kCompanyListCode = "B1001-06-04";
 constexpr const char* kSearchText = "南宁市";
 
 using TChangeCompanyProc = bool (*)(intptr_t, intptr_t, intptr_t);
+using TRegisterGuidProc = bool (*)(win::HWND, vcl::TWinControl*, char**);
 
 // The grid of a form: its item view of the most columns (a picker's pop-up
 // list has one).
@@ -214,6 +219,49 @@ void Tour::CompanySteps(int& number) {
                 png);
             for (const auto& d : dialogs) Add(d.Name, d.Ok, d.Detail, d.Png);
         }
+    }
+
+    // the registration wizard: identity, agency and tax clerk pages
+    if (auto guid = reinterpret_cast<TRegisterGuidProc>(module_.Symbol("ShowRegisterGuid"))) {
+        std::string caption;
+        std::vector<std::string> pngs;
+        vcl::testing::ClearModalActions();
+        vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
+            GuardModals(frame_);  // the guide window that follows the wizard
+            caption = f.Caption();
+            auto picture = [&](const char* what) {
+                FlushEvents();
+                std::snprintf(prefix, sizeof prefix, "%02d-", number++);
+                const std::string file = (fs::path(out_) / (std::string(prefix) + "register-" + what + ".png")).string();
+                QPixmap shot = f.Widget()->grab();
+                if (!shot.isNull() && shot.save(QString::fromStdString(file), "PNG")) pngs.push_back(file);
+            };
+            auto* next = vcl::testing::Find<vcl::TControl>(f, "btnNext");
+            auto* prior = vcl::testing::Find<vcl::TControl>(f, "btnPrior");
+            auto* personal = vcl::testing::Find<vcl::TControl>(f, "rbGrdl");
+            if (!next || !prior || !personal) return;
+            picture("identity");
+            vcl::testing::Click(*next);
+            picture("agency");
+            vcl::testing::Click(*prior);
+            vcl::testing::Click(*personal);
+            vcl::testing::Click(*next);
+            picture("clerk");
+            f.SetModalResult(vcl::mrCancel);
+        });
+        std::vector<char> buffer(modulelib::kParamBufferCapacity, '\0');
+        char* params = buffer.data();
+        const bool ok = guid(frame_.Handle(), nullptr, &params);
+        FlushEvents();
+        vcl::testing::ClearModalActions();
+        GuardModals(frame_);
+        Add("registration", ok && caption == "注册向导界面" && pngs.size() == 3,
+            (caption.empty() ? std::string("no wizard shown (the agency may have registered)")
+                             : "wizard \"" + caption + "\", " + std::to_string(pngs.size()) + " pages pictured") +
+                ", returned " + std::string(buffer.data()),
+            pngs.empty() ? std::string() : pngs.back());
+    } else {
+        Add("registration", true, module_.Error() + " (skipped)");
     }
 
     // the change-company dialog and the switch

@@ -60,6 +60,7 @@ bool IsPhoneNumber(const std::string& text) { return IsElevenDigits(text); }
 
 Tfrm_RegBase::Tfrm_RegBase(vcl::TComponent* AOwner) : controls::Tfrm_Custom(AOwner) {
     SetBounds(0, 0, 560, 320);
+    ModuleToolbar->SetVisible(false);  // a page of the wizard has no tool bar
     pnlTitle = new vcl::TPanel(this);
     pnlTitle->SetName("pnlTitle");
     pnlTitle->SetParent(this);

@@ -33,6 +33,7 @@
 #include <backend/BackendControl.h>
 #include <rtl/SysUtils.h>
 #include <win/FileTransaction.h>
+#include <win/Paths.h>
 #include <win/SqliteEngine.h>
 
 #include "Internal.h"
@@ -255,16 +256,106 @@ bool Answered(const std::string& answer) {
     return it != d.MemberEnd() && it->value.IsString() && std::string(it->value.GetString()) == "true";
 }
 
+// The data folders of a source folder where a company's files are looked
+// for: the folder itself, its "data" folder, and this client's layout.
+constexpr const char* kSourceDataFolders[] = {"", "data/", "AppModules/Kestra/data/"};
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// "ok" when the database file passes the engine's quick check, read-only.
+std::string QuickCheck(const std::string& file) {
+    sqlite3* db = nullptr;
+    std::string result = "无法打开";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+// The company's files of a source folder (another installation, the
+// portable edition), staged to temporary names beside their targets: only
+// the expected names, regular files, copied into a private folder and the
+// database checked there read-only with its companions before anything is
+// put beside the targets. False with the reason; nothing is left staged.
+bool StageFromFolder(const std::string& source, const std::string& qysh, const std::vector<std::string>& names,
+                     const std::string& folder, std::vector<std::pair<std::string, std::string>>& staged,
+                     std::string& error) {
+    std::string dataFolder;
+    std::error_code ec;
+    const fs::path root = fs::absolute(source, ec);
+    for (const char* rel : kSourceDataFolders) {
+        fs::path folderPath = (root / rel).lexically_normal();
+        if (!folderPath.has_filename()) folderPath = folderPath.parent_path();
+        const std::string candidate = folderPath.string();
+        if (Exists(fs::path(candidate) / names[0])) {
+            dataFolder = candidate;
+            break;
+        }
+    }
+    if (dataFolder.empty()) {
+        error = "数据目录中没有企业[" + qysh + "]的数据：" + source;
+        return false;
+    }
+    std::vector<std::string> present;
+    for (const std::string& n : names) {
+        const std::string file = (fs::path(dataFolder) / n).string();
+        if (!Exists(file)) continue;
+        if (!win::IsPathInside(file, dataFolder) || !fs::is_regular_file(fs::symlink_status(file, ec))) {
+            error = "数据目录中的文件不是普通文件：" + n;
+            return false;
+        }
+        present.push_back(n);
+    }
+    const std::string check = win::CreateUniqueFolder(folder + ".ks-stage-" + qysh, error);
+    if (check.empty()) return false;
+    struct Remove {
+        std::string dir;
+        ~Remove() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } removeCheck{check};
+    for (const std::string& n : present)
+        if (!win::CopyRegularFile((fs::path(dataFolder) / n).string(), (fs::path(check) / n).string(), error)) return false;
+    if (QuickCheck((fs::path(check) / names[0]).string()) != "ok") {
+        error = "数据目录中的" + names[0] + "不是完好的数据库。";
+        return false;
+    }
+    for (const std::string& n : present) {
+        const std::string temp = folder + n + ".ks-new";
+        ::unlink(temp.c_str());
+        if (::rename((fs::path(check) / n).c_str(), temp.c_str()) != 0) {
+            for (auto& [t, s] : staged) ::unlink(t.c_str());
+            staged.clear();
+            error = "无法写入" + temp;
+            return false;
+        }
+        staged.emplace_back(temp, n);
+    }
+    return true;
+}
+
 Reply Restore(const Call& c) {
     const std::string qysh = rtl::Trim(c.Pair("qysh"));
     const std::string zip = c.Pair("sourcefile");
     if (!ValidTaxNo(qysh)) return Reply::Fail("税号格式不正确：" + qysh);
-    if (zip.empty() || !fs::is_regular_file(zip)) return Reply::Fail("提取文件不存在：" + zip);
+    std::error_code dirError;
+    const bool fromFolder = !zip.empty() && fs::is_directory(zip, dirError);
+    if (!fromFolder && (zip.empty() || !fs::is_regular_file(zip))) return Reply::Fail("提取文件不存在：" + zip);
     const std::string folder = Db().Folder();
     const auto names = CompanyFileNames(qysh);
     const std::string qymc = CompanyName(qysh);
 
-    if (fs::exists(folder + names[0])) {
+    // A batch addition has asked and kept the company's data itself.
+    const bool batch = c.Pair("BatchAddCompany") == "RestoreData";
+    if (!batch && fs::exists(folder + names[0])) {
         const std::string answer = c.Callback(
             ProgressJson("question", "恢复将覆盖[" + (qymc.empty() ? qysh : qymc) + "]现有的数据，是否继续？", 0, 1));
         if (!Answered(answer)) return Reply::Fail("已取消数据恢复。");
@@ -285,9 +376,12 @@ Reply Restore(const Call& c) {
     };
     TStoredZipReader stored;
     std::string openError;
-    const TStoredZipReader::TOpen opened = stored.Open(zip, openError);
+    const TStoredZipReader::TOpen opened = fromFolder ? TStoredZipReader::TOpen::Ok : stored.Open(zip, openError);
     if (opened == TStoredZipReader::TOpen::Damaged) return Reply::Fail(openError);
-    if (opened == TStoredZipReader::TOpen::Ok && stored.AllStored()) {
+    if (fromFolder) {
+        std::string error;
+        if (!StageFromFolder(zip, qysh, names, folder, staged, error)) return Reply::Fail("恢复数据失败：" + error);
+    } else if (opened == TStoredZipReader::TOpen::Ok && stored.AllStored()) {
         for (const TZipEntry& e : stored.Entries()) {
             const std::string expected = expectedName(e.Name);
             if (expected.empty() || !e.Regular) {
@@ -462,6 +556,8 @@ void RecoverLocalData(const std::string& dataFolder) {
         if (name.rfind("Data_", 0) == 0 && name.size() > 7 && name.compare(name.size() - 7, 7, ".ks-new") == 0 &&
             it->is_regular_file(ec) && !it->is_symlink(ec))
             fs::remove(it->path(), ec);
+        else if (name.rfind(".ks-stage-", 0) == 0 && it->is_directory(ec) && !it->is_symlink(ec))
+            fs::remove_all(it->path(), ec);
     }
 }
 

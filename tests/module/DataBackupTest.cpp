@@ -336,6 +336,60 @@ TEST_F(DataBackup, ARestoreChecksEveryByteAndTakesOtherToolsArchives) {
     EXPECT_NE(Mark(db), "from another tool");
 }
 
+TEST_F(DataBackup, ABatchRestoreTakesTheCompanysFilesFromASourceFolderOnlyWhenSound) {
+    Open();
+    const std::string tax = TaxNo(0);
+    const std::string name = "Data_" + tax + ".db";
+    const std::string db = data + name;
+    // source folders as another installation or the portable edition leave them
+    auto source = [&](const std::string& folder) {
+        fs::create_directories(root + folder + "/data");
+        return root + folder;
+    };
+    const std::string good = source("good");
+    fs::copy_file(db, good + "/data/" + name);
+    kstest::MakeDb(good + "/data/" + name, "", "UPDATE qyxx SET qymc = 'from the folder';");
+    const std::string missing = source("missing");
+    const std::string damaged = source("damaged");
+    {
+        std::ifstream in(db, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_GT(bytes.size(), 2048u);
+        for (size_t i = 1024; i < bytes.size(); ++i) bytes[i] = char(0x5a);
+        std::ofstream(damaged + "/data/" + name, std::ios::binary) << bytes;
+    }
+    const std::string linked = source("linked");
+    fs::create_symlink(good + "/data/" + name, linked + "/data/" + name);
+
+    const struct {
+        std::string qysh, folder, text;  // text "": restored
+    } cases[] = {
+        {tax, missing, "恢复数据失败：数据目录中没有企业[" + tax + "]的数据：" + missing},
+        {tax, damaged, "恢复数据失败：数据目录中的" + name + "不是完好的数据库。"},
+        {tax, linked, "恢复数据失败：数据目录中的文件不是普通文件：" + name},
+        {"../" + tax, good, "税号格式不正确：../" + tax},
+        {tax, good, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string before = Mark(db);
+        // the batch addition's call: no question, the dialog kept the data itself
+        auto r = frame::Restful()->Get(frame::KestraServiceUrl(kRestore),
+                                       {"qysh", c.qysh, "sourcefile", c.folder, "BatchAddCompany", "RestoreData",
+                                        "OldQyid", "", "IsBatchImport", "1"});
+        EXPECT_EQ(r->Succeeded(), c.text.empty());
+        EXPECT_EQ(r->ErrorText(), c.text);
+        EXPECT_EQ(Mark(db), c.text.empty() ? "from the folder" : before);
+        for (const auto& e : fs::directory_iterator(data)) {
+            EXPECT_EQ(e.path().string().find(".ks-new"), std::string::npos);
+            EXPECT_EQ(e.path().string().find(".ks-stage"), std::string::npos);
+        }
+    }
+    // the source is only read
+    EXPECT_EQ(Mark(good + "/data/" + name), "from the folder");
+    EXPECT_TRUE(fs::is_symlink(linked + "/data/" + name));
+}
+
 TEST_F(DataBackup, TheProgressCallbackUpdatesTheViewAndAnswersQuestions) {
     auto cb = frame::NewDataProgressCallback();
     auto view = frame::UIService()->ProgressView();

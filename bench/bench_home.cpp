@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int rc = bench::RunAndPrintRatios(argc, argv, {{"BM_HomePageShow", "BM_GridLoad"},
                                                          {"BM_PeriodChange", "BM_GridLoad"},
-                                                         {"BM_BatchLoop", "BM_BackendRefresh"}});
+                                                         {"BM_BatchLoop", "BM_BackendRefresh"}},
+                                         4);
     gEnv.reset();  // before the application object goes
     return rc;
 }

@@ -254,7 +254,6 @@ Reply Overview(const Call& c) {
         Raw(w, "fxyj", RiskCount(t));
         Raw(w, "cszt", CopyState(t, pd));
         for (int k = 0; k < kKindCount; ++k) Raw(w, kKindColumns[k], StateJson(st[k]));
-        Str(w, "nsrlx", t[kNsrlx]);
         w.EndObject();
     }
     w.EndArray();

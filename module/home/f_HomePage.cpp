@@ -8,7 +8,6 @@
 #include <rtl/IniFiles.h>
 #include <rtl/SysUtils.h>
 #include <win/Paths.h>
-#include <win/Process.h>
 #include <win/Shell.h>
 
 #include "company/CompanyDialogs.h"
@@ -932,14 +931,8 @@ bool Tfrm_HomePage::ForcedUpdateIdle() const {
     const bool exists = win::FileExists(ini);
     const std::string forceDate = exists ? rtl::TIniFile(ini).ReadString("UpdateParams", "UpdateForceDate", "2097-01-01")
                                          : std::string("2097-01-01");
-    return home::ForcedUpdateIdle(exists, rtl::Date(), forceDate, [&] {
-        for (const win::ProcessEntry& p : win::ListProcesses())
-            if (rtl::SameText(p.ExeFile, "KestraPlatFormUpdate.exe") &&
-                rtl::SameText(win::ExcludeTrailingPathDelimiter(win::ExtractFilePath(p.ExePath)),
-                              win::ExcludeTrailingPathDelimiter(folder)))
-                return true;
-        return false;
-    });
+    return home::ForcedUpdateIdle(exists, rtl::Date(), forceDate,
+                                  [&] { return frame::IsProcessRunningInFolder("KestraPlatFormUpdate.exe", folder); });
 }
 
 void Tfrm_HomePage::tmrAutoImportTimer(vcl::TObject*) {

@@ -4,6 +4,8 @@
 // entering a declaration; a risk warning without registration number; the
 // batch actions with their summaries and the warning dialog.
 
+#include <set>
+
 #include <QCoreApplication>
 #include <QTreeView>
 
@@ -114,8 +116,12 @@ TEST_F(HomePageTest, TabsShowOneTypeAndAFilterFindingNothingTriesTheAllTabOnceAn
     EXPECT_EQ(page->FCurGrid, page->FGridYB);
     EXPECT_TRUE(page->pnlList->Visible());
     EXPECT_FALSE(page->pnlQb->Visible());
-    EXPECT_EQ(static_cast<int>(page->FGridYB->Rows().size()), Overview("YB")->A("details")->Length());
-    for (const auto& r : page->FGridYB->Rows()) EXPECT_EQ(r.Json->S("nsrlx"), "0");
+    auto general = Overview("YB")->A("details");
+    EXPECT_EQ(static_cast<int>(page->FGridYB->Rows().size()), general->Length());
+    std::set<std::string> generalTaxNos;
+    for (int i = 0; i < general->Length(); ++i) generalTaxNos.insert(general->O(i)->S("sh"));
+    for (const auto& r : page->FGridYB->Rows()) EXPECT_TRUE(generalTaxNos.count(r.Json->S("sh"))) << r.Json->S("sh");
+    EXPECT_LT(generalTaxNos.size(), page->FGridAll->Rows().size());
     // A small-scale company searched on the general tab: found on the all tab.
     std::string smallName;
     auto xgm = Overview("XGM")->A("details");

@@ -1,12 +1,14 @@
 #include "host/DemoRemote.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include <modulelib/HostState.h>
 #include <modulelib/ModuleLib.h>
 #include <rtl/SysUtils.h>
 #include <rtl/IniFiles.h>
 #include <win/HttpExchange.h>
+#include <win/Paths.h>
 
 namespace kshost {
 
@@ -51,14 +53,23 @@ std::unique_ptr<ksremote::RemoteServer> StartDemoRemote(const std::string& subAp
     auto server = std::make_unique<ksremote::RemoteServer>(options);
     if (!server->Start()) return nullptr;
     InstallRemoteDelivery();
+    // Each settings file is written once with all of its addresses.
+    const std::string appFolder = modulelib::GetAppPath();
+    if (appFolder.empty()) throw std::runtime_error("no application folder for the system settings");
+    rtl::TIniFile system(win::ResolvePath("/", appFolder + "Configs/SysConfig.ini"));
     const modulelib::TSubAppInfo* subApp = modulelib::GetpSubAppInfo(subAppCode);
+    std::unique_ptr<rtl::TIniFile> subAppSettings;
+    if (subApp && !subApp->Path.empty()) subAppSettings = std::make_unique<rtl::TIniFile>(subApp->Path + "Configs/SysConfig.ini");
+    system.BeginUpdate();
+    if (subAppSettings) subAppSettings->BeginUpdate();
     server->PublishSettings([&](const ksremote::Endpoint& e, const std::string& url) {
-        if (!e.SubApp) {
-            modulelib::SetSysConfigParam(e.Section, e.Key, url);
-        } else if (subApp && !subApp->Path.empty()) {
-            rtl::TIniFile(subApp->Path + "Configs/SysConfig.ini").WriteString(e.Section, e.Key, url);
-        }
+        if (!e.SubApp)
+            system.WriteString(e.Section, e.Key, url);
+        else if (subAppSettings)
+            subAppSettings->WriteString(e.Section, e.Key, url);
     });
+    system.EndUpdate();
+    if (subAppSettings) subAppSettings->EndUpdate();
     return server;
 }
 

@@ -151,3 +151,25 @@ TEST_F(IniFile, RefusesWhatTheFormatCannotHold) {
     EXPECT_THROW(ini.WriteString("s", "", "v"), EIniFileException);
     EXPECT_EQ(app.ReadFile("Configs/test.ini"), "[s]\r\nk=v\r\n");
 }
+
+TEST_F(IniFile, AnUpdateWritesTheFileOnceAtItsEnd) {
+    app.WriteFile("Configs/test.ini", "; kept\r\n[a]\r\nx=1\r\n");
+    TIniFile ini(Path());
+    ini.BeginUpdate();
+    ini.WriteString("a", "x", "2");
+    ini.BeginUpdate();  // nested
+    ini.WriteString("b", "y", "3");
+    ini.EndUpdate();
+    EXPECT_EQ(ini.ReadString("b", "y", ""), "3");                      // this object sees its writes
+    EXPECT_EQ(app.ReadFile("Configs/test.ini"), "; kept\r\n[a]\r\nx=1\r\n");  // the file waits for the last end
+    ini.EndUpdate();
+    EXPECT_EQ(app.ReadFile("Configs/test.ini"), "; kept\r\n[a]\r\nx=2\r\n[b]\r\ny=3\r\n");
+    EXPECT_EQ(TIniFile(Path()).ReadString("b", "y", ""), "3");
+    ini.EndUpdate();  // unmatched: nothing happens
+    {
+        TIniFile dropped(Path());
+        dropped.BeginUpdate();
+        dropped.WriteString("a", "x", "9");
+    }
+    EXPECT_EQ(TIniFile(Path()).ReadString("a", "x", ""), "2");  // gone before its end: nothing written
+}

@@ -123,7 +123,19 @@ void TIniFile::Load() const {
     }
 }
 
+void TIniFile::BeginUpdate() { ++updating_; }
+
+void TIniFile::EndUpdate() {
+    if (updating_ == 0 || --updating_ > 0 || !held_) return;
+    held_ = false;
+    Save();
+}
+
 void TIniFile::Save() const {
+    if (updating_ > 0) {
+        held_ = true;
+        return;
+    }
     // Lines read from the file go back byte for byte; only new or changed
     // lines are encoded. A line that is no longer the last gets a break.
     std::vector<const Line*> lines;

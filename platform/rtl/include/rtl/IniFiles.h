@@ -60,6 +60,12 @@ public:
     void DeleteKey(const std::string& section, const std::string& key);
     // Writes are immediate; this writes the current content once more.
     void UpdateFile();
+    // Between BeginUpdate and its EndUpdate writes change only this object;
+    // EndUpdate writes the file once with all of them (and throws as a write
+    // would). Pairs nest. An object that goes before its EndUpdate writes
+    // nothing of them.
+    void BeginUpdate();
+    void EndUpdate();
 
 private:
     struct Line {
@@ -94,6 +100,8 @@ private:
     mutable bool utf8_ = false;
     mutable bool bom_ = false;
     mutable std::string lineBreak_ = "\r\n";
+    int updating_ = 0;           // open BeginUpdate calls
+    mutable bool held_ = false;  // a write waits for the last EndUpdate
 };
 
 // The same file semantics under the name Delphi uses for a buffered copy.

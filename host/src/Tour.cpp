@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <modulelib/HostState.h>
+#include <modulelib/ModuleLib.h>
 #include <vcl/Forms.h>
 #include <vcl/Testing.h>
 #include <win/CodePage.h>
@@ -173,9 +174,35 @@ TourResult Tour::Run() {
     }
     Add("start", true, "loaded " + modulePath + ", InitSubApp returned true");
 
-    // home page
+    // home page; its start asks for the tax handler's phone where the
+    // installation turns the prompt on: on for this start only, the dialog
+    // pictured and cancelled.
+    const std::string phoneSetting = modulelib::GetSysConfigParam("individuation", "DataSafeSetPhone", "0");
+    modulelib::SetSysConfigParam("individuation", "DataSafeSetPhone", "1");
+    std::string phoneCaption, phonePng;
+    vcl::testing::ClearModalActions();
+    vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
+        GuardModals(frame_);
+        f.SetModalResult(vcl::mrCancel);
+        if (f.ClassName() != "Tfrm_DataSafeSetPhone") return;
+        phoneCaption = f.Caption();
+        FlushEvents();
+        const std::string file = (fs::path(out_) / "00-phone-prompt.png").string();
+        QPixmap shot = f.Widget()->grab();
+        if (!shot.isNull() && shot.save(QString::fromStdString(file), "PNG")) phonePng = file;
+    });
     const bool shown = module_.ShowFrmView(frame_.Handle(), nullptr);
+    modulelib::SetSysConfigParam("individuation", "DataSafeSetPhone", phoneSetting);
+    vcl::testing::ClearModalActions();
+    GuardModals(frame_);
     FlushEvents();
+    if (phoneCaption.empty() && !module_.Symbol("ChangeCompany"))
+        Add("phone prompt", true, "the module has no company functions (skipped)");
+    else
+        Add("phone prompt", !phoneCaption.empty() && !phonePng.empty(),
+            phoneCaption.empty() ? std::string("no prompt at the start")
+                                 : "dialog \"" + phoneCaption + "\"" + (phonePng.empty() ? ", no screenshot" : ""),
+            phonePng);
     vcl::TForm* home = NewPage(0);
     int number = 2;
     if (shown && home) {

@@ -13,6 +13,7 @@
 #include <rtl/Clock.h>
 #include <rtl/SysUtils.h>
 #include <vcl/Testing.h>
+#include <win/Shell.h>
 
 #include "CompanyEnv.h"
 #include "company/f_frmCompanyList.h"
@@ -495,6 +496,35 @@ TEST_F(HomePageTest, TheWordUnderTheMouseChoosesWhatAClickDoes) {
     backend::ClearCalls();
     page->DoVSTClick();
     EXPECT_EQ(CallsOf("declareOverview.svr", "sbzl.refresh").size(), 1u);
+}
+
+TEST_F(HomePageTest, OnlyWebAddressesOfTheSettingsGoToTheShellOrTheWebDialog) {
+    Open();
+    std::vector<std::vector<std::string>> opened;
+    win::ShellLauncher before = win::SetShellLauncher([&](const std::vector<std::string>& argv) {
+        opened.push_back(argv);
+        return true;
+    });
+    struct Row {
+        const char* help;
+        bool opens;
+    } rows[] = {{"https://help.kestra-tax.example/home", true}, {"http://127.0.0.1:8080/help", true},
+                {"file:///etc/passwd", false}, {"/usr/bin/xterm", false}, {"javascript:alert(1)", false}, {"", false}};
+    for (const auto& r : rows) {
+        opened.clear();
+        SysSetting("help", "HomePage", r.help);
+        page->pnlHelpClick();
+        EXPECT_EQ(opened.size(), r.opens ? 1u : 0u) << r.help;
+        if (r.opens && !opened.empty()) EXPECT_EQ(opened[0].back(), r.help);
+    }
+    win::SetShellLauncher(before);
+    // A risk-warning address that is no web address opens nothing.
+    backend::SetAnswer("declareOverview.svr", "fxyj.refresh", R"({"fxyjCommonUrl":"file:///tmp/x","qydjxh":"g1:00","fxyj":"1"})");
+    auto row = page->FGridAll->Rows()[0].Json;
+    page->FFxyjUrl.clear();
+    page->ShowRiskWarning(row.get());
+    EXPECT_EQ(LastBox(), "风险预警地址不正确：file:///tmp/x");
+    EXPECT_EQ(vcl::testing::PendingModalActions(), 0);
 }
 
 }  // namespace

@@ -47,29 +47,41 @@ void InstallRemoteDelivery() {
     });
 }
 
-std::unique_ptr<ksremote::RemoteServer> StartDemoRemote(const std::string& subAppCode, std::chrono::seconds lifetime) {
+DemoRemoteFiles DemoRemoteSettingsFiles(const std::string& subAppCode) {
+    const std::string appFolder = modulelib::GetAppPath();
+    if (appFolder.empty()) throw std::runtime_error("no application folder for the system settings");
+    DemoRemoteFiles files;
+    files.System = win::ResolvePath("/", appFolder + "Configs/SysConfig.ini");
+    const modulelib::TSubAppInfo* subApp = modulelib::GetpSubAppInfo(subAppCode);
+    if (subApp && !subApp->Path.empty()) files.SubApp = subApp->Path + "Configs/SysConfig.ini";
+    return files;
+}
+
+std::unique_ptr<ksremote::RemoteServer> ListenDemoRemote(const DemoRemoteFiles& files, std::chrono::seconds lifetime) {
     ksremote::RemoteServer::Options options;
     options.Lifetime = lifetime;
     auto server = std::make_unique<ksremote::RemoteServer>(options);
     if (!server->Start()) return nullptr;
-    InstallRemoteDelivery();
     // Each settings file is written once with all of its addresses.
-    const std::string appFolder = modulelib::GetAppPath();
-    if (appFolder.empty()) throw std::runtime_error("no application folder for the system settings");
-    rtl::TIniFile system(win::ResolvePath("/", appFolder + "Configs/SysConfig.ini"));
-    const modulelib::TSubAppInfo* subApp = modulelib::GetpSubAppInfo(subAppCode);
-    std::unique_ptr<rtl::TIniFile> subAppSettings;
-    if (subApp && !subApp->Path.empty()) subAppSettings = std::make_unique<rtl::TIniFile>(subApp->Path + "Configs/SysConfig.ini");
+    rtl::TIniFile system(files.System);
+    std::unique_ptr<rtl::TIniFile> subApp;
+    if (!files.SubApp.empty()) subApp = std::make_unique<rtl::TIniFile>(files.SubApp);
     system.BeginUpdate();
-    if (subAppSettings) subAppSettings->BeginUpdate();
+    if (subApp) subApp->BeginUpdate();
     server->PublishSettings([&](const ksremote::Endpoint& e, const std::string& url) {
         if (!e.SubApp)
             system.WriteString(e.Section, e.Key, url);
-        else if (subAppSettings)
-            subAppSettings->WriteString(e.Section, e.Key, url);
+        else if (subApp)
+            subApp->WriteString(e.Section, e.Key, url);
     });
     system.EndUpdate();
-    if (subAppSettings) subAppSettings->EndUpdate();
+    if (subApp) subApp->EndUpdate();
+    return server;
+}
+
+std::unique_ptr<ksremote::RemoteServer> StartDemoRemote(const std::string& subAppCode, std::chrono::seconds lifetime) {
+    auto server = ListenDemoRemote(DemoRemoteSettingsFiles(subAppCode), lifetime);
+    if (server) InstallRemoteDelivery();
     return server;
 }
 

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <string>
 
@@ -196,9 +197,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const kshost::HostSettings settings = kshost::ReadHostSettings(appFolder);
     kshost::ApplyHostSettings(settings);
-    // The remote services the module calls, on loopback, for as long as the host runs.
-    const auto remote = kshost::StartDemoRemote(settings.SubAppCode);
-    if (!remote) std::cerr << "kshost: the demo remote server could not start\n";
+    // The remote services the module calls, on loopback, for as long as the
+    // host runs: the server installs its routes and writes its addresses on
+    // its own thread while the main window is built, done before the module
+    // loads.
+    auto listening = std::async(std::launch::async, [files = kshost::DemoRemoteSettingsFiles(settings.SubAppCode)] {
+        return kshost::ListenDemoRemote(files);
+    });
+    std::unique_ptr<ksremote::RemoteServer> remote;
 
     int rc = 0;
     {
@@ -208,6 +214,11 @@ int main(int argc, char** argv) {
 #ifdef KS_HAVE_HOST_BROWSER
         kshost::InstallHostBrowser();
 #endif
+        remote = listening.get();
+        if (remote)
+            kshost::InstallRemoteDelivery();
+        else
+            std::cerr << "kshost: the demo remote server could not start\n";
         kshost::ModuleHost module;
         if (firstForm)
             rc = RunFirstForm(frame, module, settings);

@@ -22,6 +22,19 @@ namespace kshost {
 std::unique_ptr<ksremote::RemoteServer> StartDemoRemote(const std::string& subAppCode = "B1",
                                                         std::chrono::seconds lifetime = std::chrono::seconds(0));
 
+// StartDemoRemote in two steps, so that a start can build its window while
+// the server installs its routes and writes its addresses: the settings
+// files are found through the host library (on the host's thread); then
+// ListenDemoRemote touches nothing of the host library and may run on
+// another thread. InstallRemoteDelivery is left to the caller.
+struct DemoRemoteFiles {
+    std::string System;  // the application folder's system settings
+    std::string SubApp;  // the sub-application's; "" for none
+};
+DemoRemoteFiles DemoRemoteSettingsFiles(const std::string& subAppCode);
+std::unique_ptr<ksremote::RemoteServer> ListenDemoRemote(const DemoRemoteFiles& files,
+                                                         std::chrono::seconds lifetime = std::chrono::seconds(0));
+
 // The host's update-environment object posts to the system setting
 // [WEBHOST] EnvUpdateUrl (form fields service, params, sender, product) and
 // its agent object to [WEBHOST] AgentUrl (op "register" with reg, command

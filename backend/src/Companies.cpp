@@ -519,6 +519,25 @@ Reply TaxCompanyInfo(const Call& c) {
         w.EndObject();
         return Reply::Ok(b.GetString());
     }
+    if (rtl::SameText(type, "companylist_NoData")) {
+        // the account's companies without data files yet (with sh_Nodata: that one, when so)
+        const std::string only = c.Pair("sh_Nodata");
+        const std::string folder = Db().Folder();
+        rapidjson::StringBuffer b;
+        Writer w(b);
+        w.StartObject();
+        w.Key("details");
+        w.StartArray();
+        for (const auto& t : Companies().rows) {
+            if (c.HasPair("sh_Nodata") && t[kSh] != only) continue;
+            std::error_code ec;
+            if (fs::symlink_status(folder + "Data_" + t[kSh] + ".db", ec).type() != fs::file_type::not_found) continue;
+            w.String(t[kSh].c_str(), static_cast<rapidjson::SizeType>(t[kSh].size()));
+        }
+        w.EndArray();
+        w.EndObject();
+        return Reply::Ok(b.GetString());
+    }
     if (rtl::SameText(type, "add")) return AddCompany(c);
     if (rtl::SameText(type, "downloadcompanyinfo")) {
         rapidjson::Document d;

@@ -390,6 +390,46 @@ TEST_F(DataBackup, ABatchRestoreTakesTheCompanysFilesFromASourceFolderOnlyWhenSo
     EXPECT_TRUE(fs::is_symlink(linked + "/data/" + name));
 }
 
+TEST_F(DataBackup, TheCompaniesWithoutDataAreTheAccountsOnesWithoutDataFiles) {
+    auto list = [](const servicelib::TNameValues& pairs) {
+        auto r = frame::Restful()->Get(frame::KestraServiceUrl("taxCompanyInfo.svr"), pairs);
+        EXPECT_TRUE(r->Succeeded()) << r->ErrorText();
+        std::vector<std::string> out;
+        auto details = r->Data() ? r->Data()->A("details") : nullptr;
+        for (int i = 0; details && i < details->Length(); ++i) out.push_back(details->S(i));
+        return out;
+    };
+    const auto account = list({"type", "companylist"});
+    ASSERT_GT(account.size(), 2u);
+    const std::string withData = account[0];
+    const std::string without = account.back();
+    ASSERT_TRUE(fs::exists(data + "Data_" + withData + ".db"));
+    ASSERT_FALSE(fs::exists(data + "Data_" + without + ".db"));
+    std::vector<std::string> expected;
+    for (const auto& sh : account)
+        if (!fs::exists(data + "Data_" + sh + ".db")) expected.push_back(sh);
+    EXPECT_EQ(list({"type", "companylist_NoData"}), expected);
+    EXPECT_LT(expected.size(), account.size());
+
+    const struct {
+        std::string sh;
+        std::vector<std::string> details;
+    } cases[] = {
+        {without, {without}},
+        {withData, {}},
+        {"91450100NOTANACCOUNT", {}},
+        {"../" + without, {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(list({"type", "companylist_NoData", "sh_Nodata", c.sh}), c.details) << c.sh;
+    }
+    // a company whose data file was removed has no data any more
+    fs::rename(data + "Data_" + withData + ".db", root + "moved.db");
+    EXPECT_EQ(list({"type", "companylist_NoData", "sh_Nodata", withData}), std::vector<std::string>{withData});
+    fs::rename(root + "moved.db", data + "Data_" + withData + ".db");
+}
+
 TEST_F(DataBackup, TheProgressCallbackUpdatesTheViewAndAnswersQuestions) {
     auto cb = frame::NewDataProgressCallback();
     auto view = frame::UIService()->ProgressView();

@@ -271,9 +271,18 @@ bool FileSetReplace::Run(std::string& error) {
         // A target whose backup is a hard link is unlinked before its new
         // file takes the name: its data stay with the backup, and the new
         // file is renamed to a free name, which does not make the file
-        // system write it out at once as a rename over a file does. The
+        // system flush it then and there as a rename over a file does. The
         // journal makes the gap atomic: a run stopped here is rolled back.
-        if (!i.source.empty() && i.linked) ::unlink(i.target.c_str());
+        // The writing of a file copied here is started first (without a
+        // wait), so that a file system that orders data before names writes
+        // it before the rename; an adopted file's writer starts its own.
+        if (!i.source.empty() && i.linked) {
+            if (!i.adopted) {
+                Fd staged{::open(i.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+                if (staged.fd >= 0) ::sync_file_range(staged.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            }
+            ::unlink(i.target.c_str());
+        }
         const bool ok = i.source.empty() ? (::unlink(i.target.c_str()) == 0 || errno == ENOENT)
                                          : ::rename(i.temp.c_str(), i.target.c_str()) == 0;
         if (!ok) {

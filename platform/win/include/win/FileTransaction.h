@@ -1,7 +1,9 @@
 #pragma once
 // Replacing a set of files as one step. Every file that will be overwritten
 // or deleted is first kept in a backup folder; every new file is copied to a
-// temporary name beside its target and only then renamed over it. A failure
+// temporary name beside its target and only then takes the target's name
+// (a target kept by a hard link is unlinked first, so that the new file is
+// renamed to a free name and not flushed then and there). A failure
 // midway puts every target back from the backup folder, and a journal beside
 // the targets lets the next run (Recover) do the same after the process was
 // killed: the targets then hold either all the old files or all the new ones.
@@ -38,8 +40,9 @@ public:
 
     // source copied over target. backupName: the file name in the backup folder.
     void Copy(const std::string& source, const std::string& target, const std::string& backupName);
-    // A file already written beside its target (same folder) renamed over
-    // it; it is checked like a copy and deleted when the run fails.
+    // A file already written beside its target (same folder) put in its
+    // place; it is checked like a copy and deleted when the run fails. Its
+    // writer starts its writing out (sync_file_range) before the run.
     void Adopt(const std::string& staged, const std::string& target, const std::string& backupName);
     // target deleted (kept in the backup folder when it exists).
     void Remove(const std::string& target, const std::string& backupName);

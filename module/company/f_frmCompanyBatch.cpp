@@ -16,6 +16,7 @@
 #include "company/CompanyDialogs.h"
 #include "company/DialogParts.h"
 #include "company/CompanyOps.h"
+#include "company/f_frmCompany.h"
 #include "controls/f_ProgressBar.h"
 #include "frame/DBCompany.h"
 #include "frame/DebugLog.h"
@@ -716,6 +717,13 @@ vcl::TModalResult ShowCompanyBatchDialog() {
     return result;
 }
 
+bool ReloadOpenCompanyList() {
+    if (CompanyFormState != "IsFrmCompany") return false;
+    std::string params;
+    frame::PlatformManager()->NavigateFunc("B1", kCompanyFuncCode, params);
+    return true;
+}
+
 namespace {
 
 int AgencyCompanyCount() {
@@ -747,6 +755,7 @@ void RunRestoreOffer(const std::string& folder) {
     dlg->btnQhdhzc->SetVisible(false);
     dlg->pnlSearchTitle->SetVisible(false);
     dlg->ShowModal();
+    ReloadOpenCompanyList();
 }
 
 // The start-up import and the restore offer open the batch dialog through the frame.

@@ -110,4 +110,8 @@ protected:
     void FormCreate(vcl::TObject* Sender) override;
 };
 
+// After a restore: an open company list is asked through the platform
+// manager to open its function again, so that it reloads. True when asked.
+bool ReloadOpenCompanyList();
+
 }  // namespace company

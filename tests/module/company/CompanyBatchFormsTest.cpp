@@ -19,10 +19,12 @@
 #include <win/Library.h>
 #include <win/Paths.h>
 #include <win/Process.h>
+#include <modulelib/HostState.h>
 #include <modulelib/ModuleLib.h>
 #include <xphollin/XPHollin.h>
 
 #include "CompanyEnv.h"
+#include "company/f_frmCompany.h"
 #include "company/f_frmCompanyBatch.h"
 #include "company/f_frmDataTransfer.h"
 #include "controls/f_CustomForm.h"
@@ -265,6 +267,27 @@ TEST_F(BatchForms, TheRestoreOfferMarksItselfBeforeTheMonthWindowAndWaitsOnTheBa
     EXPECT_EQ(frame::AutoImportNoshAndNoData(), frame::TRestoreOfferStep::WaitForBackupTool);
     child->Terminate(1);
     child->Wait(5000);
+}
+
+TEST_F(BatchForms, AfterARestoreOnlyAnOpenCompanyListIsAskedToReload) {
+    std::vector<std::string> opened;
+    modulelib::host::SetExecuteFuncHandler([&](const std::string& sub, const std::string& code, std::string&) {
+        opened.push_back(sub + "/" + code);
+        return 0;
+    });
+    const std::string saved = CompanyFormState;
+    const struct {
+        const char* state;
+        bool asked;
+    } cases[] = {{"IsFrmCompany", true}, {"IsNoFrmCompany", false}, {"", false}};
+    for (const auto& c : cases) {
+        opened.clear();
+        CompanyFormState = c.state;
+        EXPECT_EQ(ReloadOpenCompanyList(), c.asked) << c.state;
+        EXPECT_EQ(opened, c.asked ? std::vector<std::string>{"B1/B1001-06-04"} : std::vector<std::string>{}) << c.state;
+    }
+    CompanyFormState = saved;
+    modulelib::host::SetExecuteFuncHandler({});
 }
 
 TEST_F(BatchForms, TheMigrationPageRefusesABlankFolderAndHidesThePortableSourceWhenSwitchedOff) {

@@ -279,6 +279,9 @@ KS_EXPORT int KsProviderOpen(const char* settingsJson) {
         std::lock_guard g(Lock());
         S().appPath = app;
         Db().Open(db, text("databaseKey"));
+        // A new demo database may start with an agency that has no account yet.
+        if (auto it = d.FindMember("agencyRegistered"); it != d.MemberEnd() && it->value.IsBool() && !it->value.GetBool())
+            Db().Exec("UPDATE agency SET registered = 0 WHERE id = 1");
         return 0;
     } catch (const std::exception&) {
         return 1;

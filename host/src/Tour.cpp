@@ -224,6 +224,7 @@ TourResult Tour::Run() {
     }
     if (navigation.empty()) Add("menu", false, "the host's navigation lists no function");
     CompanySteps(number);
+    CompanyDialogSteps(number);
 #ifdef KS_HAVE_HOST_BROWSER
     WebSteps(number);
 #endif

@@ -1,5 +1,7 @@
 // ksdemodb: makes the back end's demo database by opening the back end once
-// (it seeds a new database with its demo data) and closing it again.
+// (it seeds a new database with its demo data) and closing it again. The
+// demo agency starts without an account, so that the registration wizard is
+// what the demo offers first.
 //
 //   ksdemodb <back end library> <application folder> <database file>
 
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string settings = "{\"appPath\":" + JsonText(argv[2]) + ",\"basePath\":" + JsonText(argv[2]) +
-                                 ",\"database\":" + JsonText(argv[3]) + "}";
+                                 ",\"database\":" + JsonText(argv[3]) + ",\"agencyRegistered\":false}";
     const int rc = open(settings.c_str());
     if (close) close();
     dlclose(lib);

@@ -129,6 +129,11 @@ TfrmCompanyEdit::TfrmCompanyEdit(vcl::TComponent* AOwner) : controls::Tfrm_Custo
     btnCancel->OnClick = [this](vcl::TObject*) { SetModalResult(vcl::mrCancel); };
 }
 
+void TfrmCompanyEdit::FormCreate(vcl::TObject* Sender) {
+    controls::Tfrm_CustomDlgNew::FormCreate(Sender);
+    SetTitle("企业设置");
+}
+
 void TfrmCompanyEdit::LoadCompany(const std::string& baseJson, const std::string& gsJson) {
     struct TLoading {
         bool& flag;

@@ -50,6 +50,9 @@ public:
     bool Modified() const { return modified_; }
     void BtnSaveClick(vcl::TObject* Sender = nullptr);
 
+protected:
+    void FormCreate(vcl::TObject* Sender) override;
+
 private:
     void LayOutHeaders();
     void LayOutMemos();

@@ -88,6 +88,7 @@ private:
     bool HomeSteps(vcl::TForm& home, int& number);
     // The company list's search and the change-company dialog's switch.
     void CompanySteps(int& number);
+    void CompanyDialogSteps(int& number);
     // The form docked since the page count was `before`, or none.
     vcl::TForm* NewPage(int before) const;
     std::string LastBox(std::size_t before) const;

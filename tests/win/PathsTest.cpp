@@ -77,6 +77,7 @@ TEST(Paths, IsPathInside) {
     std::filesystem::create_directory_symlink("/usr", app.Dir() / "out");
     struct Case { std::string path; bool lexical, followed; } cases[] = {
         {b + "lib/a.so", true, true},
+        {b + "lib", true, true},                 // a direct child
         {b + "lib/../lib/a.so", true, true},
         {b + "../x.so", false, false},
         {b, false, false},                      // the folder itself is not inside it

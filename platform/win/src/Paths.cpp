@@ -162,9 +162,10 @@ bool IsPathInside(const std::string& path, const std::string& folder, bool follo
         p = p.lexically_normal();
     }
     auto r = root.begin(), t = p.begin();
-    for (; r != root.end(); ++r, ++t) {
+    for (; r != root.end(); ++r) {
         if (r->empty()) continue;  // trailing "/" of the folder
         if (t == p.end() || *r != *t) return false;
+        ++t;
     }
     for (; t != p.end(); ++t)
         if (!t->empty()) return true;

@@ -46,14 +46,7 @@ namespace fs = std::filesystem;
 void FlushEvents();
 void GuardModals(MainFrame& frame);
 
-namespace {
-
-constexpr const char* kCompanyListCode = "B1001-06-04";
-constexpr const char* kSearchText = "南宁市";
-
-using TChangeCompanyProc = bool (*)(intptr_t, intptr_t, intptr_t);
-using TRegisterGuidProc = bool (*)(win::HWND, vcl::TWinControl*, char**);
-
+// (shared with the other company steps)
 // The grid of a form: its item view of the most columns (a picker's pop-up
 // list has one).
 QAbstractItemView* GridIn(vcl::TControl& form) {
@@ -76,6 +69,14 @@ void Settle(int ms) {
     t.start();
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
+
+namespace {
+
+constexpr const char* kCompanyListCode = "B1001-06-04";
+constexpr const char* kSearchText = "南宁市";
+
+using TChangeCompanyProc = bool (*)(intptr_t, intptr_t, intptr_t);
+using TRegisterGuidProc = bool (*)(win::HWND, vcl::TWinControl*, char**);
 
 // Runs `trigger`, which shows a dialog modally; the dialog is pictured into
 // `file` and cancelled. The dialog's caption ("" when none was shown) and

@@ -5,9 +5,6 @@
 //                      the list has one company more
 //   company settings   the new company is searched, checked and its name
 //                      clicked: the settings dialog shows its record
-//   company register   ShowRegisterGuid shows the registration wizard (the
-//                      demo agency starts unregistered): the identity page,
-//                      then the agency page; the wizard is cancelled
 // A module without the company list or the entry point skips the step.
 
 #include "host/Tour.h"
@@ -19,7 +16,6 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPixmap>
 
@@ -34,31 +30,13 @@ namespace fs = std::filesystem;
 
 void FlushEvents();
 void GuardModals(MainFrame& frame);
+QAbstractItemView* GridIn(vcl::TControl& form);
+int RowsIn(vcl::TControl& form);
+void Settle(int ms);
 
 namespace {
 
 constexpr const char* kListCode = "B1001-06-04";
-using TShowProc = bool (*)(win::HWND, vcl::TWinControl*, char**);
-
-QAbstractItemView* Grid(vcl::TControl& form) {
-    QWidget* w = form.Widget();
-    if (!w) return nullptr;
-    QAbstractItemView* grid = nullptr;
-    for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
-        if (v->model() && (!grid || v->model()->columnCount() > grid->model()->columnCount())) grid = v;
-    return grid;
-}
-
-int Rows(vcl::TControl& form) {
-    QAbstractItemView* v = Grid(form);
-    return v && v->model() ? v->model()->rowCount() : -1;
-}
-
-void Wait(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 bool Shoot(vcl::TCustomForm& f, const std::string& file) {
     FlushEvents();
@@ -66,7 +44,11 @@ bool Shoot(vcl::TCustomForm& f, const std::string& file) {
     return !shot.isNull() && shot.save(QString::fromStdString(file), "PNG");
 }
 
-void ClickAt(QAbstractItemView* grid, const QModelIndex& index) {
+
+}  // namespace
+
+// A left click at the centre of a cell of an item view (a move first, as a mouse does).
+void ClickCell(QAbstractItemView* grid, const QModelIndex& index) {
     const QPoint at = grid->visualRect(index).center();
     QWidget* vp = grid->viewport();
     QMouseEvent move(QEvent::MouseMove, at, vp->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -76,8 +58,6 @@ void ClickAt(QAbstractItemView* grid, const QModelIndex& index) {
     QMouseEvent release(QEvent::MouseButtonRelease, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(vp, &release);
 }
-
-}  // namespace
 
 void Tour::CompanyDialogSteps(int& number) {
     char prefix[8];
@@ -96,8 +76,8 @@ void Tour::CompanyDialogSteps(int& number) {
     } else if (!form) {
         Add("company add", false, "the company list was not docked");
     } else {
-        Wait(300);
-        const int rowsBefore = Rows(*form);
+        Settle(300);
+        const int rowsBefore = RowsIn(*form);
         char taxNo[24];
         std::snprintf(taxNo, sizeof taxNo, "914501%011lld7", static_cast<long long>(std::time(nullptr)) % 100000000000LL);
         // add
@@ -123,8 +103,8 @@ void Tour::CompanyDialogSteps(int& number) {
         FlushEvents();
         vcl::testing::ClearModalActions();
         GuardModals(frame_);
-        Wait(300);
-        const int rowsAfter = Rows(*form);
+        Settle(300);
+        const int rowsAfter = RowsIn(*form);
         bool asked = false;
         for (std::size_t i = boxesAdd; i < boxes_.size(); ++i) asked |= boxes_[i].find("添加企业成功") != std::string::npos;
         Add("company add", !caption.empty() && !png.empty() && asked && rowsAfter == rowsBefore + 1,
@@ -143,9 +123,9 @@ void Tour::CompanyDialogSteps(int& number) {
             FlushEvents();
             vcl::testing::Click(*search);
             FlushEvents();
-            Wait(200);
+            Settle(200);
         }
-        QAbstractItemView* grid = Grid(*form);
+        QAbstractItemView* grid = GridIn(*form);
         const std::string editFile = file("company-settings");
         if (grid && grid->model() && grid->model()->rowCount() == 1) {
             QAbstractItemModel* m = grid->model();
@@ -157,11 +137,11 @@ void Tour::CompanyDialogSteps(int& number) {
             vcl::testing::ClearModalActions();
             vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
                 editCaption = f.Caption();
-                Wait(100);
+                Settle(100);
                 if (Shoot(f, editFile)) editPng = editFile;
                 f.SetModalResult(vcl::mrCancel);
             });
-            if (cell.isValid()) ClickAt(grid, cell);
+            if (cell.isValid()) ClickCell(grid, cell);
             FlushEvents();
             vcl::testing::ClearModalActions();
             GuardModals(frame_);
@@ -173,39 +153,6 @@ void Tour::CompanyDialogSteps(int& number) {
         FlushEvents();
     }
 
-    // the registration wizard
-    auto show = reinterpret_cast<TShowProc>(module_.Symbol("ShowRegisterGuid"));
-    if (!show) {
-        Add("company register", true, module_.Error() + " (skipped)");
-        return;
-    }
-    std::string caption, first, second;
-    const std::string firstFile = file("company-register");
-    const std::string secondFile = file("company-register-agency");
-    vcl::testing::ClearModalActions();
-    vcl::testing::WhenModalShown([&](vcl::TCustomForm& f) {
-        caption = f.Caption();
-        Wait(100);
-        if (Shoot(f, firstFile)) first = firstFile;
-        if (auto* next = vcl::testing::Find<vcl::TControl>(f, "btnNext")) {
-            vcl::testing::Click(*next);
-            Wait(100);
-            if (Shoot(f, secondFile)) second = secondFile;
-        }
-        f.SetModalResult(vcl::mrCancel);
-    });
-    std::vector<char> buffer(modulelib::kParamBufferCapacity, '\0');
-    char* p = buffer.data();
-    const std::size_t boxesReg = boxes_.size();
-    show(frame_.Handle(), nullptr, &p);
-    FlushEvents();
-    vcl::testing::ClearModalActions();
-    GuardModals(frame_);
-    Add("company register", !caption.empty() && !first.empty() && !second.empty(),
-        caption.empty() ? "no wizard shown" + (LastBox(boxesReg).empty() ? std::string() : ": " + LastBox(boxesReg))
-                        : "wizard \"" + caption + "\", the identity and the agency pages",
-        first);
-    if (!second.empty()) Add("company register agency page", true, "the agency's page", second);
 }
 
 }  // namespace kshost

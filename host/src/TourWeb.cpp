@@ -35,6 +35,7 @@ namespace kshost {
 namespace fs = std::filesystem;
 
 void FlushEvents();
+void ClickCell(QAbstractItemView* grid, const QModelIndex& index);
 void GuardModals(MainFrame& frame);
 
 namespace {
@@ -179,14 +180,7 @@ void Tour::WebSteps(int& number) {
                 if (!title.empty()) png = GrabWidget(f.Widget(), file);
                 f.Close();
             });
-            const QPoint at = grid->visualRect(grid->model()->index(0, column)).center();
-            QWidget* vp = grid->viewport();
-            QMouseEvent move(QEvent::MouseMove, at, vp->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(vp, &move);
-            QMouseEvent press(QEvent::MouseButtonPress, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(vp, &press);
-            QMouseEvent release(QEvent::MouseButtonRelease, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(vp, &release);
+            ClickCell(grid, grid->model()->index(0, column));
             FlushEvents();
             vcl::testing::ClearModalActions();
             GuardModals(frame_);

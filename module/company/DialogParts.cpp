@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "frame/AmountText.h"
+
 namespace company {
 
 vcl::TLabel* NewLabel(vcl::TComponent* owner, vcl::TWinControl* parent, const std::string& name,
@@ -33,6 +35,14 @@ xphollin::TModalSpeedButton* NewButton(vcl::TComponent* owner, vcl::TWinControl*
     b->SetCaption(caption);
     b->SetBounds(x, y, w, h);
     return b;
+}
+
+void KeepOneLine(vcl::TEdit* edit) {
+    edit->OnChange = [edit](vcl::TObject*) {
+        const std::string text = edit->Text();
+        const std::string clean = frame::RemoveLineBreaks(text);
+        if (clean != text) edit->SetText(clean);
+    };
 }
 
 TEditPlaceholder::TEditPlaceholder(vcl::TEdit* edit, std::string text, int maxLength)

@@ -19,6 +19,9 @@ xphollin::TXPHolinEditEx* NewEdit(vcl::TComponent* owner, vcl::TWinControl* pare
 xphollin::TModalSpeedButton* NewButton(vcl::TComponent* owner, vcl::TWinControl* parent, const std::string& name,
                                        const std::string& caption, int x, int y, int w = 80, int h = 28);
 
+// Removes line breaks (CR and LF) from the edit's text whenever it changes.
+void KeepOneLine(vcl::TEdit* edit);
+
 // The placeholder of an empty edit: grey ($CCCCCC) `text` with no length
 // limit while it stands; entering the edit clears it, restores the font
 // colour and sets the limit `maxLength`; leaving it empty brings it back.

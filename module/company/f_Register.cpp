@@ -38,13 +38,6 @@ TRegReply RegCall(const servicelib::TNameValues& pairs, const char* paramKey) {
     return out;
 }
 
-void KeepOneLine(vcl::TEdit* edit) {
-    edit->OnChange = [edit](vcl::TObject*) {
-        const std::string text = edit->Text();
-        const std::string clean = frame::RemoveLineBreaks(text);
-        if (clean != text) edit->SetText(clean);
-    };
-}
 }  // namespace
 
 bool NameKeyAllowed(const std::string& text, char32_t key, int limit, bool inBytes) {

@@ -27,14 +27,6 @@ std::string Individuation(const std::string& key, const std::string& def = "") {
     return frame::ReadSysConfig("individuation", key, def);
 }
 
-// Removes line breaks from an edit's text as it changes.
-void KeepOneLine(vcl::TEdit* edit) {
-    edit->OnChange = [edit](vcl::TObject*) {
-        const std::string text = edit->Text();
-        const std::string clean = frame::RemoveLineBreaks(text);
-        if (clean != text) edit->SetText(clean);
-    };
-}
 }  // namespace
 
 TfrmCompanyAdd::TfrmCompanyAdd(vcl::TComponent* AOwner) : controls::Tfrm_CustomDlgNew(AOwner) {

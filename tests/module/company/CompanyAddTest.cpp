@@ -235,7 +235,9 @@ TEST_F(AddCompanyForms, AFailedAdditionShowsTheServicesWordsUnlessItAsksForSilen
         });
         const auto texts = BoxTexts();
         EXPECT_EQ(texts.size(), boxes + (shown ? 1 : 0)) << reason;
-        if (shown) EXPECT_EQ(texts.back(), reason);
+        if (shown) {
+            EXPECT_EQ(texts.back(), reason);
+        }
         backend::ClearAnswer(frame::KestraServiceUrl("taxCompanyInfo.svr"), "add");
     }
 }

@@ -232,7 +232,9 @@ TEST_F(Forms, AnInPlaceMemoEditSavesOnlyAChangeAndAFailedSaveReloads) {
             EXPECT_NE(edits[0].body.find(page->EditTaxNo), std::string::npos);
         }
         EXPECT_EQ(!CallsOf("taxCompanyInfo.svr", "all").empty(), r.reloaded);
-        if (r.fail) EXPECT_EQ(BoxTexts().back(), "修改备注信息失败。");
+        if (r.fail) {
+            EXPECT_EQ(BoxTexts().back(), "修改备注信息失败。");
+        }
         EXPECT_EQ(page->MemoEditState, 100);
     }
 }

@@ -15,7 +15,6 @@ namespace company {
 namespace {
 constexpr int kNoCodeNeeded = 80412123;
 constexpr int kCodeSeconds = 60;
-constexpr const char* kDefaultHotline = "400-080-1360";
 
 std::string RegisterUrl() { return frame::KestraServiceUrl("registerGuid.svr"); }
 

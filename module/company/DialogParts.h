@@ -12,9 +12,6 @@
 
 namespace company {
 
-// The service hotline shown where individuation HotWirePhone is not set.
-inline constexpr const char* kDefaultHotline = "400-080-1360";
-
 vcl::TLabel* NewLabel(vcl::TComponent* owner, vcl::TWinControl* parent, const std::string& name,
                       const std::string& caption, int x, int y, int w = 110, int h = 22);
 xphollin::TXPHolinEditEx* NewEdit(vcl::TComponent* owner, vcl::TWinControl* parent, const std::string& name, int x,

@@ -250,7 +250,7 @@ Tfrm_RegDljg::Tfrm_RegDljg(vcl::TComponent* AOwner) : Tfrm_RegBsy(AOwner, 1) {
         balloon.Timeout = 60000;
         balloon.ShowBelow("填写提示",
                           "请输入代理机构税号（如有代理机构代码，请输入该代码）。\r\n若有问题请咨询" +
-                              frame::ReadSysConfig("individuation", "HotWirePhone", kDefaultHotline),
+                              frame::ServiceHotline(),
                           0, imgHint->Parent()->Handle());
     };
     imgHint->OnMouseLeave = [](vcl::TObject*) { controls::BalloonPopup().Close(); };

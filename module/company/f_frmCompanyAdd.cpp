@@ -175,7 +175,7 @@ void TfrmCompanyAdd::FormCreate(vcl::TObject* Sender) {
         lblPrompt3->SetCaption("3、一般纳税人的通行密码应从澜图汇网络科技有限公司获取。");
     } else {
         lblPrompt2->SetCaption(region_.substr(0, 2) == "62" ? std::string(kSmsHint)
-                                                           : std::string(kPhoneHint) + Individuation("HotWirePhone", kDefaultHotline));
+                                                           : std::string(kPhoneHint) + frame::ServiceHotline());
         pnlQymc->SetVisible(false);
     }
     {
@@ -206,7 +206,7 @@ void TfrmCompanyAdd::FormShow(vcl::TObject* Sender) {
         pnlQyType->SetVisible(true);
         lbl3->SetCaption("温馨提示：");
         lblPrompt1->SetCaption("1、添加前，请确保信息准确。");
-        lblPrompt2->SetCaption("2、如有任何其他问题，请拨打服务电话：" + Individuation("HotWirePhone", kDefaultHotline));
+        lblPrompt2->SetCaption("2、如有任何其他问题，请拨打服务电话：" + frame::ServiceHotline());
         lblPrompt3->SetCaption("");
     }
     if (region_ == kRegion4403) TaxpayerTypeClick(rbYb);

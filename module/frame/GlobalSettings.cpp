@@ -39,6 +39,10 @@ std::string ReadSysConfig(const std::string& section, const std::string& key, co
     return cfg ? cfg->ReadString(section, key, def) : def;
 }
 
+std::string ServiceHotline() {
+    return ReadSysConfig("individuation", "HotWirePhone", ReadSysConfig("individuation", "ServiceHotline", ""));
+}
+
 std::string ReadUserConfig(const std::string& section, const std::string& key, const std::string& def) {
     auto cfg = KestraUserConfig();
     return cfg ? cfg->ReadString(section, key, def) : def;

@@ -18,6 +18,10 @@ namespace frame {
 std::string ReadSysConfig(const std::string& section, const std::string& key, const std::string& def = "");
 std::string ReadUserConfig(const std::string& section, const std::string& key, const std::string& def = "");
 void WriteUserConfig(const std::string& section, const std::string& key, const std::string& value);
+// The service hotline shown to users: individuation "HotWirePhone", whose
+// default is the installation's own setting individuation "ServiceHotline"
+// (empty where neither is set; the program has no built-in number).
+std::string ServiceHotline();
 
 // ---- web plug-in options (WebPlugins.cfg) ----
 struct TWebPluginOptions {

@@ -106,11 +106,6 @@ void CallSbZbWarn(win::HWND hostWindow) {
     ShowSbZbWarnAndShortCut(hostWindow, 0, &p);
 }
 
-std::string ServiceHotline() {
-    // The default of "HotWirePhone" is itself a setting of the installation.
-    return ReadSysConfig("individuation", "HotWirePhone", ReadSysConfig("individuation", "ServiceHotline", ""));
-}
-
 std::string LauncherFileName() { return ReadSysConfig("individuation", "LauncherFileName", "KestraLauncher"); }
 
 // Enables the host's main frame again when the stop ends other than by success.

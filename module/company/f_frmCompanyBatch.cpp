@@ -59,10 +59,12 @@ void AppendRows(const frame::TDBCompanyList& list, const std::string& folder, st
     }
 }
 
-// The databases of a portable data folder, the only files read from it.
-const char* const kPortableFiles[] = {"data/QNAccount.db", "data/AppData.db"};
+// The only files read from a data folder: a portable edition's two
+// databases; another installation's, with the configuration that holds their keys.
+const std::vector<std::string> kPortableFiles = {"data/QNAccount.db", "data/AppData.db"};
+const std::vector<std::string> kInstallationFiles = {"AppComs/DB/MainDB.dbc", "data/QNAccount.db", "data/AppData.db"};
 
-// A private copy of a portable data folder: only its expected files, only
+// A private copy of a data folder: only its expected files, only
 // regular files (no links), each copy made read-only and, where it is a
 // plain database, checked whole before anything reads it. Removed when it goes.
 class TStagedSource {
@@ -77,7 +79,7 @@ public:
         }
     }
     // The folder to read in place of `folder`; "" with the reason when a file may not be used.
-    std::string Stage(const std::string& folder, std::string& error) {
+    std::string Stage(const std::string& folder, bool portable, std::string& error) {
         std::string temp = win::ResolvePath(modulelib::GetAppPath(), "Temp") + "/BatchSource-XXXXXX";
         std::error_code ec;
         fs::create_directories(fs::path(temp).parent_path(), ec);
@@ -86,8 +88,8 @@ public:
             return "";
         }
         root_ = temp;
-        const std::string staged = root_ + "/Trekmar/";
-        for (const char* rel : kPortableFiles) {
+        const std::string staged = root_ + (portable ? "/Trekmar/" : "/Installation/");
+        for (const std::string& rel : portable ? kPortableFiles : kInstallationFiles) {
             const std::string from = win::ResolvePath(folder, rel);
             const auto st = fs::symlink_status(from, ec);
             if (ec || !fs::is_regular_file(st)) {
@@ -121,12 +123,11 @@ private:
     std::string root_;
 };
 
-// The company records of a data folder; a portable folder is read from its staged copy.
+// The company records of a data folder, read from its staged copy.
 bool ReadFolderCompanies(const std::string& folder, frame::TDBCompanyList& list, std::string& error) {
     const std::string app = modulelib::GetAppPath() + "AppModules/";
-    if (folder.find("Trekmar") == std::string::npos) return frame::GetCompanyFromDB(folder, app, list, error);
     TStagedSource source;
-    const std::string staged = source.Stage(folder, error);
+    const std::string staged = source.Stage(folder, folder.find("Trekmar") != std::string::npos, error);
     if (staged.empty()) {
         frame::ErrorLog(error, "TfrmCompanyBatch.LoadFolderCompanies");
         return false;

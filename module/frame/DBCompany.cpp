@@ -157,13 +157,13 @@ bool GetCompanyFromDB(const std::string& SourceDir, const std::string& ModulePat
             return false;
         }
         const std::string dir = win::IncludeTrailingPathDelimiter(win::ToUnixPath(SourceDir));
-        std::string configDir = dir, appDb, accountDb;
+        // The databases are always the folder's two expected files: no path
+        // named in a configuration is followed. A portable edition has no
+        // configuration of its own and is read with this installation's.
         const bool portable = dir.find(kPortableFolder) != std::string::npos;
-        if (portable) {
-            appDb = win::ResolvePath(dir, "data/AppData.db");
-            accountDb = win::ResolvePath(dir, "data/QNAccount.db");
-            configDir = root;
-        }
+        const std::string configDir = portable ? root : dir;
+        const std::string appDb = win::ResolvePath(dir, "data/AppData.db");
+        const std::string accountDb = win::ResolvePath(dir, "data/QNAccount.db");
         std::string configPath, text;
         GetDBConfigPath(configDir, configPath);
         LoadDBConfigText(configPath, text);
@@ -186,7 +186,7 @@ bool GetCompanyFromDB(const std::string& SourceDir, const std::string& ModulePat
                 auto con = service->Connection(name);
                 if (!con) throw rtl::Exception(service->LastError());
                 std::string cs = modulelib::SetConnectionStringValue(con->ConnectionString(), "Provider", engine);
-                if (portable) cs = modulelib::SetConnectionStringValue(cs, "Data Source", name == kAccountCon ? accountDb : appDb);
+                cs = modulelib::SetConnectionStringValue(cs, "Data Source", name == kAccountCon ? accountDb : appDb);
                 con->SetConnectionString(cs);
                 con->NewCommand();
             }

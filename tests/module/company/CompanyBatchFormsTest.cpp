@@ -28,6 +28,7 @@
 #include "company/f_frmCompanyBatch.h"
 #include "company/f_frmDataTransfer.h"
 #include "controls/f_CustomForm.h"
+#include "frame/FileDES.h"
 #include "frame/GlobalSettings.h"
 #include "frame/f_AutoImport.h"
 
@@ -367,6 +368,85 @@ TEST_F(BatchForms, APortableFolderIsReadOnlyFromCheckedCopiesOfItsExpectedFiles)
         EXPECT_EQ(BoxTexts().back().rfind(c.box, 0), 0u) << c.name << ": " << BoxTexts().back();
     }
     // Nothing of a staged copy stays behind.
+    EXPECT_TRUE(fs::is_empty(host_.AppPath() + "Temp", ec) || !fs::exists(host_.AppPath() + "Temp"));
+}
+
+TEST_F(BatchForms, AnotherInstallationIsReadOnlyFromCheckedCopiesAndNoPathOfItsOwn) {
+    std::error_code ec;
+    fs::create_hard_link(KS_SQLITE_ENGINE, host_.AppPath() + win::LibraryFileName("wxsqlite3.dll"), ec);
+    const std::string other = host_.AppPath() + "OtherInstall/";
+    fs::create_directories(other + "data");
+    fs::create_directories(other + "AppComs/DB");
+    const std::string outside = host_.AppPath() + "elsewhere.db";
+    WriteValue(outside, "x", true);
+    // Its configuration names a database and a library elsewhere; neither may be used.
+    std::ofstream(other + "AppComs/DB/MainDB.dbc", std::ios::binary)
+        << frame::EncryptString("QnAccountMainCon=Data Source=" + outside + ";Provider=" + outside +
+                                    "\r\nMainAppCon=Data Source=" + outside + ";Provider=" + outside + "\r\n",
+                                frame::ConfigEnvelopeKey());
+    const auto plainDb = [](const std::string& file, const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << file;
+        sqlite3_close(db);
+    };
+    const auto goodDbs = [&] {
+        plainDb(other + "data/QNAccount.db",
+                "CREATE TABLE UC_GROUP(G_ID,GROUP_TYPE,STATUS);INSERT INTO UC_GROUP VALUES('g1',10,1);"
+                "CREATE TABLE UC_COMPANY(G_ID,QYSBH,DJXH,ZCBM,ZCXLH,QYMC,SWDJZH,FDDBRMC,CWFZR,CWFZRLXHM,CWFZRBGDH,BSY,"
+                "BSYLXHM,BSYBGDH,EMAIL,POSTCODE,SSDXZQH_DM,JYDXZQH_DM,ZCDZ,YYDZ,QYTYPE_DM,GSSWJG_DM,GSSWJG_MC,DSSWJG_DM,"
+                "DSSWJG_MC,JTLX_DM,HYMC,HYDL_DM,ZGY_ID,ZGY_DM_DS,KHBZ,CREATE_TIME,MODIFY_TIME,MS,LXDH,CZHM);"
+                "INSERT INTO UC_COMPANY(G_ID,QYSBH,QYMC) VALUES('g1','91450100LOCAL0001X','另一安装的公司');");
+        plainDb(other + "data/AppData.db",
+                "CREATE TABLE QN_QYKZXX(QYSBH,ZCXLH);"
+                "CREATE TABLE QN_QYGSXX(QYID,NSRSBH,NSRBM,NSRMC,FDDBRMC,DHHM,YZBM,ZCDZ,YYDZ,SSHY,SSHYMC,DJZCLX_DM,NSRZT,"
+                "KKYH,YHZH,NSRLX,XYDJ,SSSWJG_DM,SSSWJG_MC,SSDLJG,JKBZ,ZDH,SQR,SMR,KSSCJYRQ,KSHLND,KJZG,ZJFMC,ZJGSWDJH,"
+                "FZR,JBZH,FLZSH,ICCARD,QYLXDM,QYLXMC,GXSJ,GXBZ);");
+    };
+    std::string damaged(4096, 'x');
+    damaged.replace(0, 16, std::string("SQLite format 3\0", 16));
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* box;  // nullptr: the folder's company is listed
+    } cases[] = {
+        {"a good folder", goodDbs, nullptr},
+        {"a link posing as a database",
+         [&] {
+             goodDbs();
+             fs::rename(other + "data/AppData.db", host_.AppPath() + "moved.db");
+             fs::create_symlink(host_.AppPath() + "moved.db", other + "data/AppData.db");
+         },
+         "数据文件不可用："},
+        {"a damaged database",
+         [&] {
+             goodDbs();
+             std::ofstream(other + "data/AppData.db", std::ios::binary | std::ios::trunc) << damaged;
+         },
+         "数据文件已损坏："},
+        {"a missing database",
+         [&] {
+             goodDbs();
+             fs::remove(other + "data/QNAccount.db");
+         },
+         "数据文件不可用："},
+    };
+    for (const auto& c : cases) {
+        fs::remove(other + "data/QNAccount.db", ec);
+        fs::remove(other + "data/AppData.db", ec);
+        fs::remove(host_.AppPath() + "moved.db", ec);
+        c.make();
+        const size_t boxes = host_.MessageBoxes().size();
+        vcl::Owned<TfrmCompanyBatch> dlg(controls::Tfrm_CustomDlgNew::Create<TfrmCompanyBatch>(nullptr));
+        EXPECT_EQ(dlg->LoadFolderCompanies(other), c.box == nullptr) << c.name;
+        if (c.box) {
+            ASSERT_EQ(host_.MessageBoxes().size(), boxes + 1) << c.name;
+            EXPECT_EQ(BoxTexts().back().rfind(c.box, 0), 0u) << c.name << ": " << BoxTexts().back();
+        } else {
+            EXPECT_EQ(host_.MessageBoxes().size(), boxes) << (boxes ? BoxTexts().back() : "");
+        }
+    }
+    EXPECT_EQ(ReadValue(outside), "x");  // the database the configuration names was left alone
     EXPECT_TRUE(fs::is_empty(host_.AppPath() + "Temp", ec) || !fs::exists(host_.AppPath() + "Temp"));
 }
 

@@ -197,26 +197,10 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(vcl::TComponent* AOwner) : vcl::TForm(Requi
 
 Tfrm_CustomDlgNew::~Tfrm_CustomDlgNew() = default;
 
-bool Tfrm_CustomDlgNew::Destroy() {
-    try {
-        RunOnMainThread("Destroy", [this] { Free(); });
-        return true;
-    } catch (const EMainThreadUnavailable&) {
-        vcl::LogException(ClassName(), std::current_exception());
-        return false;
-    }
-}
+bool Tfrm_CustomDlgNew::Destroy() { return FreeOnMainThread(*this); }
 
 vcl::TModalResult Tfrm_CustomDlgNew::ShowModal() {
-    if (win::IsMainThread()) return vcl::TForm::ShowModal();
-    vcl::TModalResult result = vcl::mrNone;
-    try {
-        RunOnMainThread("ShowModal", [this, &result] { result = ShowModal(); });
-    } catch (const EMainThreadUnavailable&) {
-        vcl::LogException(ClassName(), std::current_exception());
-        return vcl::mrNone;
-    }
-    return result;
+    return win::IsMainThread() ? vcl::TForm::ShowModal() : ShowModalOnMainThread(*this);
 }
 
 void Tfrm_CustomDlgNew::WndProc(vcl::TMessage& Message) {

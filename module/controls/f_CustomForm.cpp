@@ -136,30 +136,31 @@ intptr_t Tfrm_Custom::FormIdentity() const {
     return reinterpret_cast<intptr_t>(static_cast<const vcl::TForm*>(this));
 }
 
-bool Tfrm_Custom::Destroy() {
-    if (win::IsMainThread()) {
-        Free();
-        return true;
-    }
+bool FreeOnMainThread(vcl::TForm& form) {
     try {
-        RunOnMainThread("Destroy", [this] { Free(); });
+        RunOnMainThread("Destroy", [&form] { form.Free(); });
         return true;
     } catch (const EMainThreadUnavailable&) {
-        vcl::LogException(ClassName(), std::current_exception());
+        vcl::LogException(form.ClassName(), std::current_exception());
         return false;
     }
 }
 
-vcl::TModalResult Tfrm_Custom::ShowModal() {
-    if (win::IsMainThread()) return vcl::TForm::ShowModal();
+vcl::TModalResult ShowModalOnMainThread(vcl::TForm& form) {
     vcl::TModalResult result = vcl::mrNone;
     try {
-        RunOnMainThread("ShowModal", [this, &result] { result = ShowModal(); });
+        RunOnMainThread("ShowModal", [&form, &result] { result = form.ShowModal(); });
     } catch (const EMainThreadUnavailable&) {
-        vcl::LogException(ClassName(), std::current_exception());
+        vcl::LogException(form.ClassName(), std::current_exception());
         return vcl::mrNone;
     }
     return result;
+}
+
+bool Tfrm_Custom::Destroy() { return FreeOnMainThread(*this); }
+
+vcl::TModalResult Tfrm_Custom::ShowModal() {
+    return win::IsMainThread() ? vcl::TForm::ShowModal() : ShowModalOnMainThread(*this);
 }
 
 void Tfrm_Custom::WndProc(vcl::TMessage& Message) {

@@ -79,6 +79,14 @@ bool SendCopyDataToHost(win::ULONG_PTR code, const std::string& text);
 // EMainThreadUnavailable naming `what`, and the step has not run.
 void RunOnMainThread(const char* what, const std::function<void()>& step);
 
+// A form's Free and its (virtual) ShowModal run on the main thread, for the
+// form bases' Destroy and a worker's ShowModal. When a worker's request cannot
+// be carried it is logged with the form's class name: FreeOnMainThread then
+// returns false (the form stays intact) and ShowModalOnMainThread returns
+// mrNone (nothing shown).
+bool FreeOnMainThread(vcl::TForm& form);
+vcl::TModalResult ShowModalOnMainThread(vcl::TForm& form);
+
 // The host context a module form reads once at creation.
 struct THostContext {
     win::HWND AppHandle = nullptr;

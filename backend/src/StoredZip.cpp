@@ -3,7 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
+
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -73,7 +74,7 @@ bool PreadAll(int fd, void* data, size_t size, uint64_t offset) {
 bool CopyRange(int in, uint64_t inOffset, int out, uint64_t outOffset, uint64_t length, uint32_t& crc,
                std::string& error) {
     bool readOk = true;
-    uLong sum = crc32_z(0, nullptr, 0);
+    uint32_t sum = 0;
     std::thread summing([&] {
         std::vector<unsigned char> buffer(256u << 10);  // stays in the core's cache
         for (uint64_t done = 0; done < length;) {
@@ -82,7 +83,7 @@ bool CopyRange(int in, uint64_t inOffset, int out, uint64_t outOffset, uint64_t 
                 readOk = false;
                 return;
             }
-            sum = crc32_z(sum, buffer.data(), n);
+            sum = Crc32(sum, buffer.data(), n);
             done += n;
         }
     });
@@ -133,7 +134,7 @@ bool CopyRange(int in, uint64_t inOffset, int out, uint64_t outOffset, uint64_t 
         ok = false;
         error = Errno("读取失败");
     }
-    crc = uint32_t(sum);
+    crc = sum;
     return ok;
 }
 
@@ -157,6 +158,8 @@ struct TCentral {
 };
 
 }  // namespace
+
+uint32_t Crc32(uint32_t crc, const void* data, size_t size) { return libdeflate_crc32(crc, data, size); }
 
 bool WriteStoredZip(const std::string& zip, const std::vector<std::pair<std::string, std::string>>& entries,
                     std::string& error) {

@@ -3,15 +3,20 @@
 // data extraction writes them: the bytes of each file are copied by the
 // kernel where it can, while a second thread computes the CRC-32 over the
 // same bytes, so that writing or reading an archive costs about one copy.
-// Entries larger than 4 GB and archives with more than 65,535 entries use
-// the Zip64 records.
+// Archives that would need the Zip64 records (4 GB, 65,535 entries) are
+// not written; the reader reports them as a form it does not take.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace backend::detail {
+
+// The CRC-32 of zip entries, continued from `crc` over `size` bytes at
+// `data` (0 to begin): summing a file in pieces gives its whole sum.
+uint32_t Crc32(uint32_t crc, const void* data, size_t size);
 
 // Writes `entries` (name in the archive, regular file to read; never
 // followed through a link) to `zip`, which is replaced only when all was

@@ -38,7 +38,7 @@ struct TBackendApp {
         host::AddSubApp(setup);
         host::SetCurSubAppCode("B1");
         const fs::path lib = fs::path(KS_LIB_DIR);
-        for (const char* file : {"libServiceLib.so", "libkestrabackend.so"}) fs::create_hard_link(lib / file, sub / file);
+        for (const char* file : {"libServiceLib.so", "libkestrabackend.so", "libkestraarchive.so"}) fs::create_hard_link(lib / file, sub / file);
         std::FILE* f = std::fopen((sub / "ServiceLib.json").c_str(), "w");
         if (!f) std::abort();
         std::fputs(R"({"provider":"libkestrabackend.so","database":"data/Backend.db","services":[

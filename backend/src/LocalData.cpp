@@ -13,8 +13,6 @@
 // for byte against their CRC-32 when they are restored; other tools'
 // archives are read by the general archive library.
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +34,7 @@
 #include <win/Paths.h>
 #include <win/SqliteEngine.h>
 
+#include "ArchiveReader.h"
 #include "Internal.h"
 #include "StoredZip.h"
 
@@ -214,40 +213,6 @@ Reply Backup(const Call& c) {
 
 // ---- taxCompanyDataBaseRestore.svr ----
 
-struct ArchiveReader {
-    archive* a = archive_read_new();
-    ~ArchiveReader() { archive_read_free(a); }
-};
-
-bool ExtractEntry(archive* a, const std::string& to, std::string& error) {
-    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "无法写入" + to;
-        return false;
-    }
-    const void* buf = nullptr;
-    size_t size = 0;
-    la_int64_t offset = 0;
-    bool ok = true;
-    for (;;) {
-        const int r = archive_read_data_block(a, &buf, &size, &offset);
-        if (r == ARCHIVE_EOF) break;
-        if (r != ARCHIVE_OK) {
-            ok = false;
-            error = archive_error_string(a) ? archive_error_string(a) : "提取文件已损坏";
-            break;
-        }
-        if (::pwrite(fd, buf, size, offset) != ssize_t(size)) {
-            ok = false;
-            error = "写入" + to + "失败";
-            break;
-        }
-    }
-    if (::close(fd) != 0) ok = false;
-    if (!ok) ::unlink(to.c_str());
-    return ok;
-}
-
 bool Answered(const std::string& answer) {
     rapidjson::Document d;
     d.Parse(answer.c_str());
@@ -399,32 +364,24 @@ Reply Restore(const Call& c) {
         }
     } else {
         // compressed entries, or an archive the stored reader does not take
-        ArchiveReader r;
-        archive_read_support_format_zip(r.a);
-        if (archive_read_open_filename(r.a, zip.c_str(), 1 << 20) != ARCHIVE_OK)
-            return Reply::Fail("提取文件无法打开：" + std::string(archive_error_string(r.a) ? archive_error_string(r.a) : zip));
-        archive_entry* e = nullptr;
-        for (;;) {
-            const int rc = archive_read_next_header(r.a, &e);
-            if (rc == ARCHIVE_EOF) break;
-            if (rc != ARCHIVE_OK) {
-                dropStaged();
-                return Reply::Fail("提取文件已损坏：" + zip);
-            }
-            const std::string name = archive_entry_pathname(e) ? archive_entry_pathname(e) : "";
-            const std::string expected = expectedName(name);
-            if (expected.empty() || archive_entry_filetype(e) != AE_IFREG) {
-                dropStaged();
-                return Reply::Fail("提取文件中含有不属于该企业的文件：" + name);
-            }
+        const TArchiveTarget target = [&](const TArchiveEntryInfo& e) {
+            const std::string expected = expectedName(e.Name);
+            if (expected.empty() || !e.Regular) return std::string();
             const std::string temp = folder + expected + ".ks-new";
             ::unlink(temp.c_str());
-            std::string error;
-            if (!ExtractEntry(r.a, temp, error)) {
-                dropStaged();
-                return Reply::Fail("数据恢复失败：" + error);
-            }
-            staged.emplace_back(temp, expected);
+            staged.emplace_back(temp, expected);  // a file not written whole is gone already
+            return temp;
+        };
+        std::string detail;
+        const TArchiveRead read = ReadArchive(zip, target, detail);
+        if (read != TArchiveRead::Done) dropStaged();
+        switch (read) {
+        case TArchiveRead::Done: break;
+        case TArchiveRead::Unavailable: return Reply::Fail("数据恢复失败：" + detail);
+        case TArchiveRead::CannotOpen: return Reply::Fail("提取文件无法打开：" + detail);
+        case TArchiveRead::Damaged: return Reply::Fail("提取文件已损坏：" + zip);
+        case TArchiveRead::Refused: return Reply::Fail("提取文件中含有不属于该企业的文件：" + detail);
+        case TArchiveRead::WriteFailed: return Reply::Fail("数据恢复失败：" + detail);
         }
     }
     bool hasDb = false;

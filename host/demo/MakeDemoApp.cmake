@@ -25,6 +25,9 @@ ks_link("${MODULE}" "${SUB}/libksMainView.so")
 ks_link("${SERVICELIB}" "${SUB}/libServiceLib.so")
 get_filename_component(backend_name "${BACKEND}" NAME)
 ks_link("${BACKEND}" "${SUB}/${backend_name}")
+# the back end's archive reader, which it loads beside itself on first use
+get_filename_component(backend_dir "${BACKEND}" DIRECTORY)
+ks_link("${backend_dir}/libkestraarchive.so" "${SUB}/libkestraarchive.so")
 # Outside libraries of the platform: the company manager under Modules/, the
 # crypto library and the SQLite engine in the application folder's root.
 file(MAKE_DIRECTORY "${APP}/Modules")

@@ -1,7 +1,9 @@
-# Fails when the host program or the module needs, at load, a library that a
-# start does not use: Qt WebEngine (loaded with the first page), libcurl
-# (loaded with the first HTTP exchange) and the workbook formats (FreeXL,
-# libxlsxwriter, libarchive: loaded with the first workbook).
+# Fails when the host program, the module or the back end needs, at load, a
+# library that a start does not use: Qt WebEngine (loaded with the first
+# page), libcurl (loaded with the first HTTP exchange), the workbook formats
+# (FreeXL, libxlsxwriter, libarchive: loaded with the first workbook) and
+# the back end's archive reader (libarchive: loaded with the first zip of
+# another tool).
 # -DFILES=<binaries, ;-separated> -DREADELF=<readelf>
 set(bad "")
 foreach(f IN LISTS FILES)

@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         const std::string sub = host_.SubAppPath();
         fs::create_directories(sub + "data");
-        for (const char* lib : {"libServiceLib.so", "libkestrabackend.so"})
+        for (const char* lib : {"libServiceLib.so", "libkestrabackend.so", "libkestraarchive.so"})
             fs::copy_file(kstest::LibDir() + "/" + lib, sub + lib, fs::copy_options::overwrite_existing);
         host_.App().WriteFile(std::string(kstest::TestHost::kSubAppFolder) + "ServiceLib.app",
                               frame::EncryptString("{\"provider\": \"libkestrabackend.so\", \"database\": \"data/Backend.db\","

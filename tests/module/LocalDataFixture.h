@@ -49,6 +49,7 @@ public:
         std::filesystem::create_directories(sub + "data");
         LinkBuilt(LibDir() + "/libServiceLib.so", sub + "libServiceLib.so");
         LinkBuilt(LibDir() + "/libkestrabackend.so", sub + "libkestrabackend.so");
+        LinkBuilt(LibDir() + "/libkestraarchive.so", sub + "libkestraarchive.so");
         LinkBuilt(LibDir() + "/libcryptkit.so", host_->AppPath() + win::LibraryFileName("cryptkit.dll"));
         LinkBuilt(KS_SQLITE_ENGINE, host_->AppPath() + win::LibraryFileName("wxsqlite3.dll"));
         host_->App().WriteFile(std::string(TestHost::kSubAppFolder) + "ServiceLib.app",

@@ -28,7 +28,7 @@ protected:
         backend::Close();
         const std::string sub = host_.SubAppPath();
         fs::create_directories(sub + "data");
-        for (const char* lib : {"libServiceLib.so", "libkestrabackend.so"}) {
+        for (const char* lib : {"libServiceLib.so", "libkestrabackend.so", "libkestraarchive.so"}) {
             std::error_code ec;
             fs::create_hard_link(LibDir() + "/" + lib, sub + lib, ec);
             if (ec) fs::copy_file(LibDir() + "/" + lib, sub + lib, fs::copy_options::overwrite_existing);

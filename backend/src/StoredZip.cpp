@@ -7,6 +7,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -47,14 +48,19 @@ uint32_t Get32(const unsigned char* p) { return uint32_t(Get16(p)) | (uint32_t(G
 
 std::string Errno(const std::string& what) { return what + "：" + std::strerror(errno); }
 
-bool PwriteAll(int fd, const std::string& data, uint64_t offset) {
-    for (size_t done = 0; done < data.size();) {
-        const ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, off_t(offset + done));
+bool PwriteAll(int fd, const void* data, size_t size, uint64_t offset) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::pwrite(fd, p + done, size - done, off_t(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += size_t(n);
     }
     return true;
+}
+
+bool PwriteAll(int fd, const std::string& data, uint64_t offset) {
+    return PwriteAll(fd, data.data(), data.size(), offset);
 }
 
 bool PreadAll(int fd, void* data, size_t size, uint64_t offset) {
@@ -68,11 +74,20 @@ bool PreadAll(int fd, void* data, size_t size, uint64_t offset) {
     return true;
 }
 
+enum class TWriting { Later, StartEarly };
+
 // Copies `length` bytes at `inOffset` of `in` to `outOffset` of `out`, by
 // the kernel where the two files allow it, while a second thread computes
-// the CRC-32 of the same bytes from the page cache.
+// the CRC-32 of the same bytes from the page cache. With StartEarly, that
+// thread then starts the writing of `out` to the disk part by part behind
+// the copy, so that little is left to start when the copy ends (the caller
+// starts the rest); the copy goes in parts of that size to let it follow.
 bool CopyRange(int in, uint64_t inOffset, int out, uint64_t outOffset, uint64_t length, uint32_t& crc,
-               std::string& error) {
+               std::string& error, TWriting writing = TWriting::Later) {
+    constexpr uint64_t kPart = 16u << 20;
+    const bool startWriting = writing == TWriting::StartEarly;
+    std::atomic<uint64_t> copied{0};  // bytes in `out`; `length` + 1 once the copy has stopped
+    const uint64_t stopped = length + 1;
     bool readOk = true;
     uint32_t sum = 0;
     std::thread summing([&] {
@@ -81,22 +96,38 @@ bool CopyRange(int in, uint64_t inOffset, int out, uint64_t outOffset, uint64_t 
             const size_t n = size_t(std::min<uint64_t>(buffer.size(), length - done));
             if (!PreadAll(in, buffer.data(), n, inOffset + done)) {
                 readOk = false;
-                return;
+                break;
             }
             sum = Crc32(sum, buffer.data(), n);
             done += n;
+        }
+        if (!startWriting) return;
+        for (uint64_t started = 0;;) {
+            const uint64_t now = copied.load(std::memory_order_acquire);
+            if (now == stopped) return;  // what is left is started by the caller
+            if (now - started >= kPart) {
+                ::sync_file_range(out, off_t(outOffset + started), off_t(now - started), SYNC_FILE_RANGE_WRITE);
+                started = now;
+                continue;
+            }
+            copied.wait(now, std::memory_order_acquire);
         }
     });
     bool ok = true;
     off_t i = off_t(inOffset), o = off_t(outOffset);
     uint64_t left = length;
     bool kernel = true;
-    std::vector<char> buffer;
+    std::vector<unsigned char> buffer;
     while (left > 0) {
         if (kernel) {
-            const ssize_t n = ::copy_file_range(in, &i, out, &o, size_t(std::min<uint64_t>(left, 1u << 30)), 0);
+            const uint64_t most = startWriting ? kPart : uint64_t(1) << 30;
+            const ssize_t n = ::copy_file_range(in, &i, out, &o, size_t(std::min<uint64_t>(left, most)), 0);
             if (n > 0) {
                 left -= uint64_t(n);
+                if (startWriting) {
+                    copied.store(length - left, std::memory_order_release);
+                    copied.notify_one();
+                }
                 continue;
             }
             if (n == 0) {
@@ -120,7 +151,7 @@ bool CopyRange(int in, uint64_t inOffset, int out, uint64_t outOffset, uint64_t 
             error = Errno("读取失败");
             break;
         }
-        if (!PwriteAll(out, std::string(buffer.data(), want), uint64_t(o))) {
+        if (!PwriteAll(out, buffer.data(), want, uint64_t(o))) {
             ok = false;
             error = Errno("写入失败");
             break;
@@ -128,7 +159,13 @@ bool CopyRange(int in, uint64_t inOffset, int out, uint64_t outOffset, uint64_t 
         i += off_t(want);
         o += off_t(want);
         left -= want;
+        if (startWriting) {
+            copied.store(length - left, std::memory_order_release);
+            copied.notify_one();
+        }
     }
+    copied.store(stopped, std::memory_order_release);
+    copied.notify_one();
     summing.join();
     if (ok && !readOk) {
         ok = false;
@@ -377,12 +414,13 @@ bool TStoredZipReader::Extract(const TZipEntry& entry, const std::string& to, st
     }
     uint32_t crc = 0;
     std::string why;
-    bool ok = CopyRange(fd_, entry.DataOffset, out.fd, 0, entry.Size, crc, why);
+    bool ok = CopyRange(fd_, entry.DataOffset, out.fd, 0, entry.Size, crc, why, TWriting::StartEarly);
     if (ok && crc != entry.Crc) {
         ok = false;
         why = "校验不符";
     }
-    // the file is about to replace a database: its writing starts now
+    // the file is about to replace a database: the writing of what the copy
+    // has not started yet starts now, before it can take the database's name
     if (ok) ::sync_file_range(out.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     const int fd = out.fd;
     out.fd = -1;

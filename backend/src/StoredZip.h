@@ -52,7 +52,8 @@ public:
     // True when every entry is a stored, unencrypted one this reader extracts.
     bool AllStored() const;
     // Copies a stored entry to `to` (a new file) and checks its CRC-32;
-    // false with `error`, and no `to` left behind.
+    // false with `error`, and no `to` left behind. The writing of `to` to
+    // the disk has started when it returns.
     bool Extract(const TZipEntry& entry, const std::string& to, std::string& error) const;
 
 private:

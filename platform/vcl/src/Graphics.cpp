@@ -276,11 +276,18 @@ int TFont::PixelSize() const {
 
 QFont TFont::ToQFont() const {
     QFont f;
-    std::string sub = SubstituteFontName(FName);
-    QStringList families{QString::fromStdString(sub)};
-    if (sub != FName) families << QString::fromStdString(FName);
-    families << QStringLiteral("WenQuanYi Micro Hei");
-    f.setFamilies(families);
+    const std::string sub = SubstituteFontName(FName);
+    if (sub != FName) {
+        // A Windows name stands for an installed family. Glyphs it lacks (the
+        // Chinese of a label in DejaVu Sans) come from the system's fallbacks
+        // for their script, looked up once at the first missing glyph; with a
+        // list of families every font engine would look them up as it loads.
+        f.setFamily(QString::fromStdString(sub));
+    } else {
+        // A family we do not know may be missing here: the Chinese face is
+        // named after it.
+        f.setFamilies({QString::fromStdString(FName), QStringLiteral("WenQuanYi Micro Hei")});
+    }
     f.setPixelSize(PixelSize());
     f.setBold(FStyle & fsBold);
     f.setItalic(FStyle & fsItalic);

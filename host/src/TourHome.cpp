@@ -4,6 +4,7 @@
 //   home search       a company name typed into the picker and searched
 //   home state update the state update over the listed companies, through its
 //                     progress window, and the page after it
+//   home general taxpayers  the general taxpayers' tab
 // A page without these controls (another module) only gets its picture.
 
 #include "host/Tour.h"
@@ -128,6 +129,23 @@ bool Tour::HomeSteps(vcl::TForm& home, int& number) {
                     (summary.empty() ? std::string("no failures") : "summary: " + summary.substr(0, summary.find('\r'))) +
                     ", " + CaptionOf(home, "btnGetResponse"),
                 fs::exists(progressPng) ? progressPng : png);
+        }
+    }
+
+    // the general taxpayers' tab, then back to all companies
+    {
+        auto* general = vcl::testing::Find<vcl::TControl>(home, "btnYB");
+        auto* all = vcl::testing::Find<vcl::TControl>(home, "btnQb");
+        if (general && all) {
+            vcl::testing::Click(*general);
+            FlushEvents();
+            const int shown = VisibleRows(home);
+            std::snprintf(prefix, sizeof prefix, "%02d-", number++);
+            const std::string png = Grab(std::string(prefix) + "home-general");
+            Add("home general taxpayers", shown > 0 && !png.empty(),
+                CaptionOf(home, "btnYB") + ": " + std::to_string(shown) + " companies", png);
+            vcl::testing::Click(*all);
+            FlushEvents();
         }
     }
     return filled;

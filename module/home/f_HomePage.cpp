@@ -292,12 +292,11 @@ void Tfrm_HomePage::FormCreate(vcl::TObject* Sender) {
     controls::Tf_frmKSBase::FormCreate(Sender);
     company::RunHandler("Tfrm_HomePage.FormCreate", [&] {
         FCompanyPicker = company::CreateCompanyPicker(pnlCompanyList);
-        FGridAll = new controls::TVSTGridViewer(this, pnlQb);
-        FGridYB = new controls::TVSTGridViewer(this, pnlList);
-        FGridXGM = new controls::TVSTGridViewer(this, pnlListXGM);
-        FCurGrid = FGridAll;
+        // The lists of one kind of taxpayer are built the first time their tab
+        // is chosen (EnsureGrid), with the columns read here.
+        FColumnsJson = ColumnsJson();
+        FCurGrid = EnsureGrid(FGridAll, pnlQb);
         if (frame::ReadSysConfig("individuation", "pnlCWBBVisible", "0") == "1") pnlcwbb->SetVisible(false);
-        for (controls::TVSTGridViewer* g : {FGridAll, FGridYB, FGridXGM}) InitGrid(g);
         const std::string ysb = frame::ReadSysConfig("SBZT", "YSB_Hint", "");
         const std::string wsb = frame::ReadSysConfig("SBZT", "WSB_Hint", "");
         SetHint(zzs.Ysb, "YSB_Hint_ZZS", ysb);
@@ -355,11 +354,19 @@ std::string Tfrm_HomePage::ColumnsJson() const {
     return json + "]}";
 }
 
+controls::TVSTGridViewer* Tfrm_HomePage::EnsureGrid(controls::TVSTGridViewer*& grid, vcl::TPanel* host) {
+    if (!grid) {
+        grid = new controls::TVSTGridViewer(this, host);
+        InitGrid(grid);
+    }
+    return grid;
+}
+
 void Tfrm_HomePage::InitGrid(controls::TVSTGridViewer* grid) {
     grid->SetStyle(4);
     grid->SetShowFooter(false);
     grid->SetSortEnabled(true);
-    grid->InitColumnsByJson(ColumnsJson());
+    grid->InitColumnsByJson(FColumnsJson);
     grid->SetStyle(4);
     grid->SetShowFooter(false);
     grid->SetSortEnabled(true);
@@ -457,21 +464,21 @@ void Tfrm_HomePage::btnQbClick(vcl::TObject*) {
     company::RunHandler("Tfrm_HomePage.btnQbClick", [&] {
         FHoverRow.reset();
         FHoverKind = 0;
-        ShowTab("all", btnQb, FGridAll);
+        ShowTab("all", btnQb, EnsureGrid(FGridAll, pnlQb));
     });
 }
 
 void Tfrm_HomePage::btnYBClick(vcl::TObject*) {
     company::RunHandler("Tfrm_HomePage.btnYBClick", [&] {
         Usage(btnYB->Caption());
-        ShowTab("YB", btnYB, FGridYB);
+        ShowTab("YB", btnYB, EnsureGrid(FGridYB, pnlList));
     });
 }
 
 void Tfrm_HomePage::btnXGMClick(vcl::TObject*) {
     company::RunHandler("Tfrm_HomePage.btnXGMClick", [&] {
         Usage(btnXGM->Caption());
-        ShowTab("XGM", btnXGM, FGridXGM);
+        ShowTab("XGM", btnXGM, EnsureGrid(FGridXGM, pnlListXGM));
     });
 }
 

@@ -94,6 +94,7 @@ public:
     controls::TVSTGridViewer* FGridYB = nullptr;
     controls::TVSTGridViewer* FGridXGM = nullptr;
     controls::TVSTGridViewer* FCurGrid = nullptr;
+    std::string FColumnsJson;  // the lists' columns, as the page was made
     company::Tfrm_CompanyList* FCompanyPicker = nullptr;
     frame::TViewSsqInfo FSsqInfo;
     std::string FMaxSsq;
@@ -165,6 +166,7 @@ protected:
     void FormShow(vcl::TObject* Sender);
 
 private:
+    controls::TVSTGridViewer* EnsureGrid(controls::TVSTGridViewer*& grid, vcl::TPanel* host);
     void InitGrid(controls::TVSTGridViewer* grid);
     void SelectTab(vcl::TPanel* tab);
     void ShowTab(const std::string& qylx, vcl::TPanel* tab, controls::TVSTGridViewer* grid);

@@ -1,13 +1,14 @@
 #include "host/DemoRemote.h"
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
 #include <modulelib/HostState.h>
 #include <modulelib/ModuleLib.h>
 #include <rtl/SysUtils.h>
-#include <rtl/IniFiles.h>
 #include <win/HttpExchange.h>
+#include <win/Library.h>
 #include <win/Paths.h>
 
 namespace kshost {
@@ -57,32 +58,35 @@ DemoRemoteFiles DemoRemoteSettingsFiles(const std::string& subAppCode) {
     return files;
 }
 
-std::unique_ptr<ksremote::RemoteServer> ListenDemoRemote(const DemoRemoteFiles& files, std::chrono::seconds lifetime) {
-    ksremote::RemoteServer::Options options;
-    options.Lifetime = lifetime;
-    auto server = std::make_unique<ksremote::RemoteServer>(options);
-    if (!server->Start()) return nullptr;
-    // Each settings file is written once with all of its addresses.
-    rtl::TIniFile system(files.System);
-    std::unique_ptr<rtl::TIniFile> subApp;
-    if (!files.SubApp.empty()) subApp = std::make_unique<rtl::TIniFile>(files.SubApp);
-    system.BeginUpdate();
-    if (subApp) subApp->BeginUpdate();
-    server->PublishSettings([&](const ksremote::Endpoint& e, const std::string& url) {
-        if (!e.SubApp)
-            system.WriteString(e.Section, e.Key, url);
-        else if (subApp)
-            subApp->WriteString(e.Section, e.Key, url);
-    });
-    system.EndUpdate();
-    if (subApp) subApp->EndUpdate();
-    return server;
+std::unique_ptr<DemoRemote> DemoRemote::Listen(const DemoRemoteFiles& files, std::string& error) {
+    // The server's library lies beside the host library.
+    const std::string hostLibrary = win::GetModuleFileNameOf(reinterpret_cast<const void*>(&modulelib::host::Reset));
+    if (hostLibrary.empty()) {
+        error = "the demo remote server's library cannot be found: the host library's folder is unknown";
+        return nullptr;
+    }
+    const std::string file = (std::filesystem::path(hostLibrary).parent_path() / KS_HOST_REMOTE_LIB).string();
+    win::HMODULE library = win::LoadLibrary(file);
+    if (!library) {
+        error = "the demo remote server's library failed to load: " + win::GetLastErrorText();
+        return nullptr;
+    }
+    using ListenFn = void* (*)(const char*, const char*);
+    auto listen = win::GetProcAddressAs<ListenFn>(library, "KsHostRemoteListen");
+    auto stop = win::GetProcAddressAs<StopFn>(library, "KsHostRemoteStop");
+    if (!listen || !stop) {
+        error = "the demo remote server's library lacks its entries: " + file;
+        return nullptr;
+    }
+    void* server = listen(files.System.c_str(), files.SubApp.c_str());
+    if (!server) {
+        error = "the demo remote server could not listen or write its addresses";
+        return nullptr;
+    }
+    // The library stays loaded: the server's threads run its code until it stops.
+    return std::unique_ptr<DemoRemote>(new DemoRemote(server, stop));
 }
 
-std::unique_ptr<ksremote::RemoteServer> StartDemoRemote(const std::string& subAppCode, std::chrono::seconds lifetime) {
-    auto server = ListenDemoRemote(DemoRemoteSettingsFiles(subAppCode), lifetime);
-    if (server) InstallRemoteDelivery();
-    return server;
-}
+DemoRemote::~DemoRemote() { stop_(server_); }
 
 }  // namespace kshost

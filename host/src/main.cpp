@@ -18,6 +18,9 @@
 #include <future>
 #include <iostream>
 #include <string>
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -188,6 +191,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The first font (the main window's) has fontconfig read its configuration
+    // and font caches, the largest part of a start's font set-up. That runs
+    // on its own thread while Qt loads its platform; the window is built once
+    // it is done. Qt then finds the configuration made.
+    std::jthread fontConfig([] { FcInit(); });
+
 #ifdef KS_HAVE_HOST_BROWSER
     // Web pages (their library is loaded with the first one): what WebEngine
     // needs before the application exists; root cannot use its sandbox.
@@ -198,15 +207,18 @@ int main(int argc, char** argv) {
     const kshost::HostSettings settings = kshost::ReadHostSettings(appFolder);
     kshost::ApplyHostSettings(settings);
     // The remote services the module calls, on loopback, for as long as the
-    // host runs: the server installs its routes and writes its addresses on
-    // its own thread while the main window is built, done before the module
-    // loads.
-    auto listening = std::async(std::launch::async, [files = kshost::DemoRemoteSettingsFiles(settings.SubAppCode)] {
-        return kshost::ListenDemoRemote(files);
+    // host runs: the server's library is loaded, the server installs its
+    // routes and writes its addresses on its own thread while the main window
+    // is built, done before the module loads.
+    std::string remoteError;
+    auto listening = std::async(std::launch::async, [files = kshost::DemoRemoteSettingsFiles(settings.SubAppCode),
+                                                     &remoteError] {
+        return kshost::DemoRemote::Listen(files, remoteError);
     });
-    std::unique_ptr<ksremote::RemoteServer> remote;
+    std::unique_ptr<kshost::DemoRemote> remote;
 
     int rc = 0;
+    fontConfig.join();
     {
         kshost::MainFrame frame;
         if (!quiet) frame.OnLog = [](const std::string& line) { std::cerr << "kshost: " << kshost::ReadableText(line) << "\n"; };
@@ -218,7 +230,7 @@ int main(int argc, char** argv) {
         if (remote)
             kshost::InstallRemoteDelivery();
         else
-            std::cerr << "kshost: the demo remote server could not start\n";
+            std::cerr << "kshost: the demo remote server could not start: " << remoteError << "\n";
         kshost::ModuleHost module;
         if (firstForm)
             rc = RunFirstForm(frame, module, settings);
@@ -230,6 +242,6 @@ int main(int argc, char** argv) {
         module.Unload();
     }
     host::Reset();
-    if (remote) remote->Stop();
+    remote.reset();
     return rc;
 }

@@ -1,9 +1,10 @@
 # Fails when the host program, the module or the back end needs, at load, a
 # library that a start does not use: Qt WebEngine (loaded with the first
 # page), libcurl (loaded with the first HTTP exchange), the workbook formats
-# (FreeXL, libxlsxwriter, libarchive: loaded with the first workbook) and
-# the back end's archive reader (libarchive: loaded with the first zip of
-# another tool).
+# (FreeXL, libxlsxwriter, libarchive: loaded with the first workbook), the
+# back end's archive reader (libarchive: loaded with the first zip of another
+# tool) and the host's demo remote server with its HTTP server and OpenSSL's
+# TLS (loaded on a thread of its own).
 # -DFILES=<binaries, ;-separated> -DREADELF=<readelf>
 set(bad "")
 foreach(f IN LISTS FILES)
@@ -11,7 +12,7 @@ foreach(f IN LISTS FILES)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "cannot read ${f}")
   endif()
-  string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[(libQt6WebEngine[^]]*|libcurl[^]]*|libfreexl[^]]*|libxlsxwriter[^]]*|libarchive[^]]*)\\]" hits "${out}")
+  string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[(libQt6WebEngine[^]]*|libcurl[^]]*|libfreexl[^]]*|libxlsxwriter[^]]*|libarchive[^]]*|libksremote[^]]*|libkshostremote[^]]*|libcpp-httplib[^]]*|libssl[^]]*)\\]" hits "${out}")
   foreach(h IN LISTS hits)
     list(APPEND bad "${f}: ${h}")
   endforeach()

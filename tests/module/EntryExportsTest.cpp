@@ -30,7 +30,7 @@
 #include <win/Shell.h>
 
 #include "frame/FileDES.h"
-#include "host/DemoRemote.h"
+#include "host/DemoRemoteServer.h"
 
 namespace {
 

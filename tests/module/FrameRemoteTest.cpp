@@ -21,7 +21,7 @@
 #include "frame/ServiceLib.h"
 #include "frame/f_HeronMgr.h"
 #include "frame/f_RdcjHotSpot.h"
-#include "host/DemoRemote.h"
+#include "host/DemoRemoteServer.h"
 #include "support/AppFolder.h"
 #include "support/Loopback.h"
 

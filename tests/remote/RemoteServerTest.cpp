@@ -7,7 +7,7 @@
 
 #include <modulelib/ModuleLib.h>
 
-#include "host/DemoRemote.h"
+#include "host/DemoRemoteServer.h"
 #include "support/TestHost.h"
 #include "../win/LoopUntil.h"
 

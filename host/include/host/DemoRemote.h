@@ -1,9 +1,14 @@
 #pragma once
-// Starting the demo remote server (ksremote/RemoteServer.h) for the host
-// program and for tests: the server listens on 127.0.0.1, and each of its
-// settings is written into the settings of the application folder that the
-// host library reports (system settings; those of the sub-application for
-// sub-application endpoints), so the module finds the services there.
+// The demo remote server for the host program and for tests: the server
+// (ksremote/RemoteServer.h) listens on 127.0.0.1, and each of its settings is
+// written into the settings of the application folder that the host library
+// reports (system settings; those of the sub-application for sub-application
+// endpoints), so the module finds the services there.
+//
+// The server lives in a library of its own (host/DemoRemoteServer.h), which
+// brings the HTTP server and OpenSSL with it. The host program loads it with
+// DemoRemote::Listen on a thread of its own while it builds its window, so
+// that neither is loaded on the host's thread at start.
 
 #include <chrono>
 #include <memory>
@@ -11,29 +16,35 @@
 #include <utility>
 #include <vector>
 
-#include <ksremote/RemoteServer.h>
-
 namespace kshost {
 
-// Also installs the host's delivery of the update-environment object's data
-// and of the agent object's operations (InstallRemoteDelivery).
-// Null when the server cannot listen. A lifetime of zero serves until the
-// object goes; tests pass a bound so that nothing outlives a failed run.
-std::unique_ptr<ksremote::RemoteServer> StartDemoRemote(const std::string& subAppCode = "B1",
-                                                        std::chrono::seconds lifetime = std::chrono::seconds(0));
-
-// StartDemoRemote in two steps, so that a start can build its window while
-// the server installs its routes and writes its addresses: the settings
-// files are found through the host library (on the host's thread); then
-// ListenDemoRemote touches nothing of the host library and may run on
-// another thread. InstallRemoteDelivery is left to the caller.
+// The settings files the server's addresses go into: found through the host
+// library (on the host's thread); the server itself touches nothing of the
+// host library and may start on another thread.
 struct DemoRemoteFiles {
     std::string System;  // the application folder's system settings
     std::string SubApp;  // the sub-application's; "" for none
 };
 DemoRemoteFiles DemoRemoteSettingsFiles(const std::string& subAppCode);
-std::unique_ptr<ksremote::RemoteServer> ListenDemoRemote(const DemoRemoteFiles& files,
-                                                         std::chrono::seconds lifetime = std::chrono::seconds(0));
+
+// The server of the host program, loaded from its library beside the host
+// library. It serves until the object goes.
+class DemoRemote {
+public:
+    // Loads the library, starts the server and writes its addresses; null,
+    // with the reason in `error`, when the library cannot be loaded or the
+    // server cannot listen.
+    static std::unique_ptr<DemoRemote> Listen(const DemoRemoteFiles& files, std::string& error);
+    ~DemoRemote();
+    DemoRemote(const DemoRemote&) = delete;
+    DemoRemote& operator=(const DemoRemote&) = delete;
+
+private:
+    using StopFn = void (*)(void*);
+    DemoRemote(void* server, StopFn stop) : server_(server), stop_(stop) {}
+    void* server_;
+    StopFn stop_;
+};
 
 // The host's update-environment object posts to the system setting
 // [WEBHOST] EnvUpdateUrl (form fields service, params, sender, product) and

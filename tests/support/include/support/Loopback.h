@@ -28,8 +28,8 @@ using ksremote::LoopbackServer;
 const ksremote::LoopbackCertificates& Certificates();
 
 // The demo remote server with its settings written into the host's
-// application folder: kshost::StartDemoRemote() (host/DemoRemote.h, target
-// kshostcore).
+// application folder: kshost::StartDemoRemote() (host/DemoRemoteServer.h,
+// targets kshostcore and kshostremote).
 
 
 }  // namespace kstest

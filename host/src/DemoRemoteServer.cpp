@@ -1,0 +1,48 @@
+#include "host/DemoRemoteServer.h"
+
+#include <exception>
+#include <memory>
+
+#include <rtl/IniFiles.h>
+
+namespace kshost {
+
+std::unique_ptr<ksremote::RemoteServer> ListenDemoRemote(const DemoRemoteFiles& files, std::chrono::seconds lifetime) {
+    ksremote::RemoteServer::Options options;
+    options.Lifetime = lifetime;
+    auto server = std::make_unique<ksremote::RemoteServer>(options);
+    if (!server->Start()) return nullptr;
+    // Each settings file is written once with all of its addresses.
+    rtl::TIniFile system(files.System);
+    std::unique_ptr<rtl::TIniFile> subApp;
+    if (!files.SubApp.empty()) subApp = std::make_unique<rtl::TIniFile>(files.SubApp);
+    system.BeginUpdate();
+    if (subApp) subApp->BeginUpdate();
+    server->PublishSettings([&](const ksremote::Endpoint& e, const std::string& url) {
+        if (!e.SubApp)
+            system.WriteString(e.Section, e.Key, url);
+        else if (subApp)
+            subApp->WriteString(e.Section, e.Key, url);
+    });
+    system.EndUpdate();
+    if (subApp) subApp->EndUpdate();
+    return server;
+}
+
+}  // namespace kshost
+
+extern "C" void* KsHostRemoteListen(const char* systemSettings, const char* subAppSettings) {
+    try {
+        return kshost::ListenDemoRemote({systemSettings ? systemSettings : "", subAppSettings ? subAppSettings : ""})
+            .release();
+    } catch (const std::exception&) {
+        return nullptr;  // a settings file that cannot be written
+    }
+}
+
+extern "C" void KsHostRemoteStop(void* server) {
+    auto* s = static_cast<ksremote::RemoteServer*>(server);
+    if (!s) return;
+    s->Stop();
+    delete s;
+}

@@ -664,11 +664,14 @@ Reply RealName(const Call& c) {
 
 // ---- tables and seeding --------------------------------------------------------------------
 
-void OpenCompanies(Database& db) {
+std::string CompanyTable() {
     std::string sql = "CREATE TABLE IF NOT EXISTS company (seq INTEGER PRIMARY KEY AUTOINCREMENT";
     for (size_t k = 0; k < kCompanyFieldCount; ++k)
         sql += std::string(", ") + CompanyColumns()[k] + (k == kSh ? " TEXT NOT NULL UNIQUE COLLATE NOCASE" : " TEXT NOT NULL DEFAULT ''");
-    db.Exec(sql + ")");
+    return sql + ")";
+}
+
+void OpenCompanies(Database& db) {
     ForgetCompanies();
     if (db.Value("SELECT value FROM app_state WHERE key = 'companiesSeeded'") != "1") SeedDemoCompanies(db, kDemoCompanyCount);
 }

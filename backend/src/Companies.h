@@ -31,7 +31,9 @@ std::string CreditCode(char authority, char kind, const std::string& region, con
 // Number of companies the demo database starts with.
 inline constexpr int kDemoCompanyCount = 360;
 
-// Tables (created when missing) and the demo companies when there are none.
+// The statement that creates the company table when it is missing.
+std::string CompanyTable();
+// The demo companies when there are none; the in-memory copy is read again.
 void OpenCompanies(Database& db);
 // Replaces every company with `count` demo companies.
 void SeedDemoCompanies(Database& db, int count);

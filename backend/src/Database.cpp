@@ -5,6 +5,7 @@
 
 #include "Companies.h"
 #include "Internal.h"
+#include "StoredZip.h"
 
 namespace fs = std::filesystem;
 
@@ -55,15 +56,40 @@ void Database::Open(const std::string& path, const std::string& key) {
     // checkpoints the log into the database file and syncs it (CloseHandle).
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
-    Exec("CREATE TABLE IF NOT EXISTS app_state (key TEXT PRIMARY KEY, value TEXT)");
-    Exec("CREATE TABLE IF NOT EXISTS agency (id INTEGER PRIMARY KEY CHECK (id = 1), registered INTEGER NOT NULL,"
-         " dljgdm TEXT, dljgmc TEXT, nsrsbh TEXT, lxr TEXT, lxdh TEXT, dz TEXT, zcrq TEXT)");
-    Exec("CREATE TABLE IF NOT EXISTS bsy (id TEXT PRIMARY KEY, gw TEXT, name TEXT, address TEXT, mobile TEXT,"
-         " phone TEXT, email TEXT)");
+    EnsureTables();
     if (fresh || Value("SELECT count(*) FROM agency", {}, "0") == "0") Seed();
     OpenCompanies(*this);
-    OpenDeclarations(*this);
     SeedLocalData(*this);
+}
+
+void Database::EnsureTables() {
+    const std::string statements[] = {
+        "CREATE TABLE IF NOT EXISTS app_state (key TEXT PRIMARY KEY, value TEXT)",
+        "CREATE TABLE IF NOT EXISTS agency (id INTEGER PRIMARY KEY CHECK (id = 1), registered INTEGER NOT NULL,"
+        " dljgdm TEXT, dljgmc TEXT, nsrsbh TEXT, lxr TEXT, lxdh TEXT, dz TEXT, zcrq TEXT)",
+        "CREATE TABLE IF NOT EXISTS bsy (id TEXT PRIMARY KEY, gw TEXT, name TEXT, address TEXT, mobile TEXT,"
+        " phone TEXT, email TEXT)",
+        CompanyTable(),
+        DeclarationTable(),
+        LocalDataTable(),
+    };
+    // The file's user version holds the sum of the statements that last
+    // made its tables: a new file, or one of a build with other tables,
+    // runs them (each adds only what is missing); an unchanged one skips
+    // their parsing at every start.
+    uint32_t sum = 0;
+    for (const std::string& s : statements) sum = Crc32(sum, s.data(), s.size() + 1);
+    const std::string version = std::to_string(static_cast<int32_t>(sum));
+    if (Value("PRAGMA user_version", {}, "0") == version) return;
+    Exec("BEGIN");
+    try {
+        for (const std::string& s : statements) Exec(s);
+        Exec("PRAGMA user_version = " + version);
+        Exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void Database::CloseHandle() {

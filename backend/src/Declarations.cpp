@@ -441,9 +441,9 @@ Reply Feedback(const Call& c) {
 
 }  // namespace
 
-void OpenDeclarations(Database& db) {
-    db.Exec("CREATE TABLE IF NOT EXISTS declare_state (sh TEXT NOT NULL, ssq TEXT NOT NULL, kind INTEGER NOT NULL,"
-            " state INTEGER NOT NULL, PRIMARY KEY (sh, ssq, kind))");
+const char* DeclarationTable() {
+    return "CREATE TABLE IF NOT EXISTS declare_state (sh TEXT NOT NULL, ssq TEXT NOT NULL, kind INTEGER NOT NULL,"
+           " state INTEGER NOT NULL, PRIMARY KEY (sh, ssq, kind))";
 }
 
 bool HandleDeclarations(const Call& call, Reply& reply) {

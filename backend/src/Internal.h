@@ -94,6 +94,9 @@ public:
     void ExecMany(const std::string& sql, const std::vector<std::vector<std::string>>& rows);
 
 private:
+    // Creates the tables that are missing, unless the file was last given
+    // them by these very statements.
+    void EnsureTables();
     void Seed();
     // Checkpoints the write-ahead log into the file and closes the handle.
     void CloseHandle();
@@ -124,11 +127,13 @@ std::string IssuedCodeFor(const std::string& mobile);
 // The declaration services (overview, period, feedback, approved
 // information); false when not one of them.
 bool HandleDeclarations(const Call& call, Reply& reply);
-// Creates the tables of the declaration services when missing.
-void OpenDeclarations(Database& db);
+// The statement that creates the table of the declaration services when it is missing.
+const char* DeclarationTable();
 // The local-data services (backup, restore, cloud); false when not one of them.
 bool HandleLocalData(const Call& call, Reply& reply);
-// Seeds the local-data tables and the companies' data files of a new database.
+// The statement that creates the table of the local-data services when it is missing.
+const char* LocalDataTable();
+// Seeds the local-data table and the companies' data files of a new database.
 void SeedLocalData(Database& db);
 // Rolls back an interrupted restore (at open).
 void RecoverLocalData(const std::string& dataFolder);

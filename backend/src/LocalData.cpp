@@ -490,8 +490,11 @@ bool HandleLocalData(const Call& call, Reply& reply) {
     return true;
 }
 
+const char* LocalDataTable() {
+    return "CREATE TABLE IF NOT EXISTS local_backup (qysh TEXT PRIMARY KEY, scbfsj TEXT NOT NULL DEFAULT '')";
+}
+
 void SeedLocalData(Database& db) {
-    db.Exec("CREATE TABLE IF NOT EXISTS local_backup (qysh TEXT PRIMARY KEY, scbfsj TEXT NOT NULL DEFAULT '')");
     if (db.Value("SELECT value FROM app_state WHERE key = 'localDataSeeded'") == "1") return;
     const std::string folder = db.Folder();
     int n = 0;

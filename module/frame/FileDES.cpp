@@ -3,7 +3,7 @@
 #include "frame/DebugLog.h"
 
 #include <modulelib/ModuleLib.h>
-#include <openssl/evp.h>
+#include <openssl/md5.h>
 #include <rtl/CodePage.h>
 
 #include <chrono>
@@ -22,28 +22,25 @@ namespace frame {
 
 namespace {
 
-const uint8_t kPC1[56] = {57, 49, 41, 33, 25, 17, 9,  1,  58, 50, 42, 34, 26, 18,
+constexpr uint8_t kPC1[56] = {57, 49, 41, 33, 25, 17, 9,  1,  58, 50, 42, 34, 26, 18,
                           10, 2,  59, 51, 43, 35, 27, 19, 11, 3,  60, 52, 44, 36,
                           63, 55, 47, 39, 31, 23, 15, 7,  62, 54, 46, 38, 30, 22,
                           14, 6,  61, 53, 45, 37, 29, 21, 13, 5,  28, 20, 12, 4};
-const uint8_t kPC2[48] = {14, 17, 11, 24, 1,  5,  3,  28, 15, 6,  21, 10, 23, 19, 12, 4,
+constexpr uint8_t kPC2[48] = {14, 17, 11, 24, 1,  5,  3,  28, 15, 6,  21, 10, 23, 19, 12, 4,
                           26, 8,  16, 7,  27, 20, 13, 2,  41, 52, 31, 37, 47, 55, 30, 40,
                           51, 45, 33, 48, 44, 49, 39, 56, 34, 53, 46, 42, 50, 36, 29, 32};
-const uint8_t kShifts[16] = {1, 1, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 1};
-const uint8_t kIP[64] = {58, 50, 42, 34, 26, 18, 10, 2, 60, 52, 44, 36, 28, 20, 12, 4,
+constexpr uint8_t kShifts[16] = {1, 1, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 1};
+constexpr uint8_t kIP[64] = {58, 50, 42, 34, 26, 18, 10, 2, 60, 52, 44, 36, 28, 20, 12, 4,
                          62, 54, 46, 38, 30, 22, 14, 6, 64, 56, 48, 40, 32, 24, 16, 8,
                          57, 49, 41, 33, 25, 17, 9,  1, 59, 51, 43, 35, 27, 19, 11, 3,
                          61, 53, 45, 37, 29, 21, 13, 5, 63, 55, 47, 39, 31, 23, 15, 7};
-const uint8_t kFP[64] = {40, 8, 48, 16, 56, 24, 64, 32, 39, 7, 47, 15, 55, 23, 63, 31,
+constexpr uint8_t kFP[64] = {40, 8, 48, 16, 56, 24, 64, 32, 39, 7, 47, 15, 55, 23, 63, 31,
                          38, 6, 46, 14, 54, 22, 62, 30, 37, 5, 45, 13, 53, 21, 61, 29,
                          36, 4, 44, 12, 52, 20, 60, 28, 35, 3, 43, 11, 51, 19, 59, 27,
                          34, 2, 42, 10, 50, 18, 58, 26, 33, 1, 41, 9,  49, 17, 57, 25};
-const uint8_t kE[48] = {32, 1,  2,  3,  4,  5,  4,  5,  6,  7,  8,  9,  8,  9,  10, 11,
-                        12, 13, 12, 13, 14, 15, 16, 17, 16, 17, 18, 19, 20, 21, 20, 21,
-                        22, 23, 24, 25, 24, 25, 26, 27, 28, 29, 28, 29, 30, 31, 32, 1};
-const uint8_t kP[32] = {16, 7, 20, 21, 29, 12, 28, 17, 1,  15, 23, 26, 5,  18, 31, 10,
+constexpr uint8_t kP[32] = {16, 7, 20, 21, 29, 12, 28, 17, 1,  15, 23, 26, 5,  18, 31, 10,
                         2,  8, 24, 14, 32, 27, 3,  9,  19, 13, 30, 6,  22, 11, 4,  25};
-const uint8_t kS[8][64] = {
+constexpr uint8_t kS[8][64] = {
     {14, 4,  13, 1,  2,  15, 11, 8,  3,  10, 6,  12, 5,  9,  0, 7,  0,  15, 7,  4,  14, 2,
      13, 1,  10, 6,  12, 11, 9,  5,  3,  8,  4,  1,  14, 8,  13, 6, 2,  11, 15, 12, 9,  7,
      3,  10, 5,  0,  15, 12, 8,  2,  4,  9,  1,  7,  5,  11, 3,  14, 10, 0, 6,  13},
@@ -68,6 +65,45 @@ const uint8_t kS[8][64] = {
     {13, 2,  8,  4,  6,  15, 11, 1,  10, 9,  3,  14, 5,  0,  12, 7,  1,  15, 13, 8,  10, 3,
      7,  4,  12, 5,  6,  11, 0,  14, 9,  2,  7,  11, 4,  1,  9,  12, 14, 2,  0,  6,  10, 13,
      15, 3,  5,  8,  2,  1,  14, 7,  4,  10, 8,  13, 15, 12, 9,  0,  3,  5,  6,  11}};
+
+// The S-boxes with the permutation P applied: kSP[b][x] is P of box b's
+// output for the 6 bits x (x's highest bit first), placed in the 32-bit half
+// with bit 1 of the half as its highest bit.
+constexpr std::array<std::array<uint32_t, 64>, 8> kSP = [] {
+    std::array<std::array<uint32_t, 64>, 8> sp{};
+    for (int b = 0; b < 8; ++b)
+        for (int x = 0; x < 64; ++x) {
+            const int row = ((x >> 4) & 2) | (x & 1);
+            const int col = (x >> 1) & 15;
+            const uint32_t s = uint32_t(kS[b][row * 16 + col]) << (28 - 4 * b);  // before P
+            uint32_t f = 0;
+            for (int i = 0; i < 32; ++i)
+                if ((s >> (32 - kP[i])) & 1) f |= uint32_t(1) << (31 - i);
+            sp[size_t(b)][size_t(x)] = f;
+        }
+    return sp;
+}();
+
+// A permutation of 64 bits (bit 1 the highest) by `table` (1-based), as
+// eight tables of the bits each value of one input byte contributes.
+using TPermutation = std::array<std::array<uint64_t, 256>, 8>;
+constexpr TPermutation MakePermutation(const uint8_t (&table)[64]) {
+    TPermutation t{};
+    for (int i = 0; i < 64; ++i) {
+        const int from = table[i] - 1;  // input bit, 0 the highest
+        for (int v = 0; v < 256; ++v)
+            if ((v >> (7 - from % 8)) & 1) t[size_t(from / 8)][size_t(v)] |= uint64_t(1) << (63 - i);
+    }
+    return t;
+}
+constexpr TPermutation kIPTable = MakePermutation(kIP);
+constexpr TPermutation kFPTable = MakePermutation(kFP);
+
+uint64_t Permute(uint64_t in, const TPermutation& t) {
+    uint64_t out = 0;
+    for (int byte = 0; byte < 8; ++byte) out |= t[size_t(byte)][(in >> (56 - 8 * byte)) & 0xFF];
+    return out;
+}
 
 // Code points of a UTF-8 text (an invalid byte stands for itself).
 std::vector<uint32_t> CodePoints(const std::string& s) {
@@ -137,12 +173,13 @@ TSubKey::TSubKey(const std::string& keyText) {
     uint8_t key[8];
     for (size_t i = 0; i < 8; ++i) key[i] = i < cps.size() ? uint8_t(cps[i] & 0xFF) : uint8_t('?');
     padded_.assign(reinterpret_cast<const char*>(key), 8);
-    for (int i = 0; i < 64; ++i) keyBits_[size_t(i)] = (key[i / 8] >> (7 - i % 8)) & 1;
+    std::array<uint8_t, 64> keyBits{};
+    for (int i = 0; i < 64; ++i) keyBits[size_t(i)] = (key[i / 8] >> (7 - i % 8)) & 1;
+    std::array<uint8_t, 28> c{}, d{};
     for (int i = 0; i < 28; ++i) {
-        c_[size_t(i)] = keyBits_[size_t(kPC1[i] - 1)];
-        d_[size_t(i)] = keyBits_[size_t(kPC1[i + 28] - 1)];
+        c[size_t(i)] = keyBits[size_t(kPC1[i] - 1)];
+        d[size_t(i)] = keyBits[size_t(kPC1[i + 28] - 1)];
     }
-    auto c = c_, d = d_;
     for (int r = 0; r < 16; ++r) {
         for (int k = 0; k < kShifts[r]; ++k) {
             uint8_t c0 = c[0], d0 = d[0];
@@ -151,41 +188,37 @@ TSubKey::TSubKey(const std::string& keyText) {
             d[27] = d0;
         }
         for (int i = 0; i < 48; ++i) {
-            int src = kPC2[i] - 1;
-            rounds_[size_t(r)][size_t(i)] = src < 28 ? c[size_t(src)] : d[size_t(src - 28)];
+            const int src = kPC2[i] - 1;
+            const uint8_t bit = src < 28 ? c[size_t(src)] : d[size_t(src - 28)];
+            rounds_[size_t(r)][size_t(i / 6)] |= uint8_t(bit << (5 - i % 6));
         }
     }
 }
 
 void TDes::Crypt(const uint8_t in[8], uint8_t out[8], bool decrypt) const {
-    uint8_t bits[64], lr[64];
-    for (int i = 0; i < 64; ++i) bits[i] = (in[i / 8] >> (7 - i % 8)) & 1;
-    for (int i = 0; i < 64; ++i) lr[i] = bits[kIP[i] - 1];
-    uint8_t* l = lr;
-    uint8_t* r = lr + 32;
+    uint64_t block = 0;
+    for (int i = 0; i < 8; ++i) block = (block << 8) | in[i];
+    block = Permute(block, kIPTable);
+    uint32_t l = uint32_t(block >> 32), r = uint32_t(block);
     for (int round = 0; round < 16; ++round) {
         const auto& k = key_.RoundKey(decrypt ? 15 - round : round);
-        uint8_t e[48], f[32], sOut[32];
-        for (int i = 0; i < 48; ++i) e[i] = r[kE[i] - 1] ^ k[size_t(i)];
+        // The expansion's 6-bit group b is bits 4b to 4b+5 of R (bit 0 being bit 32).
+        uint32_t f = 0;
         for (int b = 0; b < 8; ++b) {
-            const uint8_t* x = e + b * 6;
-            int row = (x[0] << 1) | x[5];
-            int col = (x[1] << 3) | (x[2] << 2) | (x[3] << 1) | x[4];
-            uint8_t v = kS[b][row * 16 + col];
-            for (int j = 0; j < 4; ++j) sOut[b * 4 + j] = (v >> (3 - j)) & 1;
+            const unsigned shift = unsigned(27 - 4 * b) & 31;
+            const uint32_t group = ((r >> shift) | (r << ((32 - shift) & 31))) & 0x3F;
+            f |= kSP[size_t(b)][group ^ k[size_t(b)]];
         }
-        for (int i = 0; i < 32; ++i) f[i] = sOut[kP[i] - 1];
-        for (int i = 0; i < 32; ++i) {
-            uint8_t nr = l[i] ^ f[i];
-            l[i] = r[i];
-            r[i] = nr;
-        }
+        const uint32_t next = l ^ f;
+        l = r;
+        r = next;
     }
-    // Pre-output block is R16 L16.
-    uint8_t pre[64];
-    for (int i = 0; i < 32; ++i) { pre[i] = r[i]; pre[i + 32] = l[i]; }
-    for (int i = 0; i < 8; ++i) out[i] = 0;
-    for (int i = 0; i < 64; ++i) out[i / 8] |= uint8_t(pre[kFP[i] - 1] << (7 - i % 8));
+    // The pre-output block is R16 L16.
+    block = Permute((uint64_t(r) << 32) | l, kFPTable);
+    for (int i = 7; i >= 0; --i) {
+        out[i] = uint8_t(block);
+        block >>= 8;
+    }
 }
 
 std::string DesCryptBytes(const std::string& data, const std::string& key, uint8_t direction) {
@@ -240,13 +273,22 @@ std::string TFileDES::RunText(const std::string& input) {
 }
 
 std::string Md5HexUpper(const std::string& data) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (EVP_Digest(data.data(), data.size(), md, &len, EVP_md5(), nullptr) != 1)
-        throw std::runtime_error("MD5 摘要计算失败");
+    // The one-shot MD5 routine digests at once. EVP_Digest would first fetch
+    // the digest from a provider, and the process's first fetch builds the
+    // provider's tables of every algorithm name: millions of instructions at
+    // every start, spent on the service configuration's envelope.
+    unsigned char md[MD5_DIGEST_LENGTH];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    MD5(reinterpret_cast<const unsigned char*>(data.data()), data.size(), md);
+#pragma GCC diagnostic pop
     static const char* hex = "0123456789ABCDEF";
     std::string s;
-    for (unsigned i = 0; i < len; ++i) { s += hex[md[i] >> 4]; s += hex[md[i] & 15]; }
+    s.reserve(2 * MD5_DIGEST_LENGTH);
+    for (unsigned char b : md) {
+        s += hex[b >> 4];
+        s += hex[b & 15];
+    }
     return s;
 }
 

@@ -24,14 +24,13 @@ class TSubKey {
 public:
     explicit TSubKey(const std::string& keyText);
     const std::string& PaddedKey() const { return padded_; }
-    // Round key r (0..15), 48 bits, one byte per bit.
-    const std::array<uint8_t, 48>& RoundKey(int r) const { return rounds_[size_t(r)]; }
+    // Round key r (0..15): its 48 bits as eight 6-bit groups, the first
+    // group (key bits 1 to 6) first, each group's first bit its highest.
+    const std::array<uint8_t, 8>& RoundKey(int r) const { return rounds_[size_t(r)]; }
 
 private:
     std::string padded_;
-    std::array<uint8_t, 64> keyBits_{};
-    std::array<uint8_t, 28> c_{}, d_{};
-    std::array<std::array<uint8_t, 48>, 16> rounds_{};
+    std::array<std::array<uint8_t, 8>, 16> rounds_{};
 };
 
 // One DES engine over 8-byte blocks (the block's bytes in stored order, the

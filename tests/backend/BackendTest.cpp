@@ -3,6 +3,8 @@
 
 #include <fstream>
 
+#include <sqlite3.h>
+
 #include <backend/BackendControl.h>
 #include <modulelib/ModuleLib.h>
 #include <servicelib/Restful.h>
@@ -110,6 +112,58 @@ TEST_F(BackendTest, WritesGoThroughALogThatACleanStopFoldsIn) {
     rest = Create<IRestful>("svrlib://servicelib/restful.svr", IID_IRestful);
     ASSERT_TRUE(rest->Get(kApp, {"type", "0"})->Succeeded());
     EXPECT_EQ(backend::CompanyCount(), companies + 3);
+}
+
+// The tables of a database file and its user version, read beside the back end.
+struct TFileSchema {
+    std::vector<std::string> Tables;
+    std::string Version;
+};
+TFileSchema ReadSchema(const std::string& file, const char* change = nullptr) {
+    TFileSchema out;
+    sqlite3* h = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &h), SQLITE_OK);
+    if (change) EXPECT_EQ(sqlite3_exec(h, change, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+    for (const char* sql : {"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", "PRAGMA user_version"}) {
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(h, sql, -1, &st, nullptr), SQLITE_OK);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const std::string v = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            if (sql[0] == 'S') out.Tables.push_back(v);
+            else out.Version = v;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return out;
+}
+
+// A file made by an older build (no version, tables missing) or by a build
+// with other tables (another version) gets the tables it lacks at its next
+// open and keeps its data; an unchanged file opens as it is.
+TEST_F(BackendTest, ADatabaseOfAnotherBuildGetsTheTablesItLacksAndKeepsItsData) {
+    ASSERT_TRUE(rest->Get(kApp, {"type", "0"})->Succeeded());
+    backend::SeedCompanies(7);
+    backend::Close();
+    const std::string file = app.Path() + "data/Backend.db";
+    const TFileSchema made = ReadSchema(file);
+    ASSERT_NE(made.Version, "0");
+    for (const char* old : {"0", "12345"}) {
+        const std::string change = std::string("DROP TABLE declare_state; DROP TABLE local_backup; PRAGMA user_version = ") + old;
+        ASSERT_LT(ReadSchema(file, change.c_str()).Tables.size(), made.Tables.size());
+        Restart();
+        rest = Create<IRestful>("svrlib://servicelib/restful.svr", IID_IRestful);
+        ASSERT_TRUE(rest->Get(kApp, {"type", "0"})->Succeeded()) << old;
+        EXPECT_EQ(backend::CompanyCount(), 7) << old;
+        backend::Close();
+        const TFileSchema opened = ReadSchema(file);
+        EXPECT_EQ(opened.Tables, made.Tables) << old;
+        EXPECT_EQ(opened.Version, made.Version) << old;
+    }
+    Restart();
+    rest = Create<IRestful>("svrlib://servicelib/restful.svr", IID_IRestful);
+    ASSERT_TRUE(rest->Get(kApp, {"type", "0"})->Succeeded());
+    EXPECT_EQ(backend::CompanyCount(), 7);
 }
 
 TEST_F(BackendTest, TheMainViewStartCallsTheNativeHandlersTheModuleRegistered) {

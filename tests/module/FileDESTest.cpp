@@ -68,6 +68,18 @@ TEST(Des, TailShorterThanABlockIsStoredUnchanged) {
     EXPECT_EQ(body.substr(8), "ijklm");
 }
 
+// The envelope's digest: MD5 in upper-case hexadecimal (vectors of RFC 1321).
+TEST(Des, DigestIsUpperCaseMd5) {
+    const std::pair<const char*, const char*> vectors[] = {
+        {"", "D41D8CD98F00B204E9800998ECF8427E"},
+        {"abc", "900150983CD24FB0D6963F7D28E17F72"},
+        {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57EDF4A22BE3C955AC49DA2E2107B67A"},
+    };
+    for (const auto& [text, digest] : vectors) EXPECT_EQ(frame::Md5HexUpper(text), digest) << text;
+}
+
 class Envelope : public testing::Test {
 protected:
     void SetUp() override {

@@ -62,16 +62,18 @@ void Write(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-TEST(StoredZip, EntriesOfManyPartsComeBackWholeAndADamagedOneIsRefused) {
+TEST(StoredZip, EntriesComeBackWholeFromAlignedDataAndADamagedOneIsRefused) {
     const fs::path root = fs::temp_directory_path() / ("ks-storedzip-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
-    // sizes around the parts the copy goes in, and odd ones
+    // sizes around the parts the copy goes in, and odd ones; the first
+    // entry ends where the next header leaves 3 bytes to a 64 KiB boundary
     std::mt19937_64 rng(7);
     const struct {
         const char* name;
         size_t size;
-    } files[] = {{"big.db", (32u << 20) + 12345}, {"part.db-wal", 16u << 20}, {"one.db-shm", 1}, {"empty", 0}};
+    } files[] = {{"edge", 65497},   {"big.db", (32u << 20) + 12345}, {"part.db-wal", 16u << 20},
+                 {"one.db-shm", 1}, {"empty", 0}};
     std::vector<std::pair<std::string, std::string>> entries;
     for (const auto& f : files) {
         std::string bytes(f.size, '\0');
@@ -91,7 +93,9 @@ TEST(StoredZip, EntriesOfManyPartsComeBackWholeAndADamagedOneIsRefused) {
         if (reader.Open(from, why) != TStoredZipReader::TOpen::Ok) return false;
         EXPECT_TRUE(reader.AllStored());
         EXPECT_EQ(reader.Entries().size(), std::size(files));
+        EXPECT_EQ(reader.Entries().front().DataOffset % 65536, 0u);
         for (const TZipEntry& e : reader.Entries()) {
+            EXPECT_EQ(e.DataOffset % 4096, 0u) << e.Name;
             const fs::path to = root / (e.Name + ".out");
             if (!reader.Extract(e, to.string(), why)) return false;
             EXPECT_EQ(Read(to), Read(root / e.Name)) << e.Name;

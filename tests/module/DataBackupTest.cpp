@@ -297,7 +297,7 @@ TEST_F(DataBackup, ARestoreChecksEveryByteAndTakesOtherToolsArchives) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     const size_t body = bytes.find(std::string("SQLite format 3\0", 16));
     ASSERT_NE(body, std::string::npos);
-    EXPECT_EQ(body % 4096, 0u) << "an entry's data start on a page boundary";
+    EXPECT_EQ(body % 65536, 0u) << "an entry's data start on a 64 KiB boundary";
     auto write = [&](const std::string& file, const std::string& content) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
         return file;

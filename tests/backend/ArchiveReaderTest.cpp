@@ -38,39 +38,34 @@ bool Loaded(const std::string& part) {
     return s.found;
 }
 
-void Put16(std::string& out, uint16_t v) {
-    out += char(v & 0xFF);
-    out += char(v >> 8);
-}
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, uint16_t(v & 0xFFFF));
-    Put16(out, uint16_t(v >> 16));
+// `bytes` bytes of `v`, the lowest first, for each value of `values`.
+void PutLE(std::string& out, int bytes, std::initializer_list<uint32_t> values) {
+    for (uint32_t v : values)
+        for (int k = 0; k < bytes; ++k) out += char((v >> (8 * k)) & 0xFF);
 }
 
 // A zip of one deflated entry (what another tool writes; its bytes here are
 // no real deflate stream).
 std::string DeflatedZip(const std::string& name, const std::string& bytes) {
+    const uint32_t packed = uint32_t(bytes.size()), size = packed * 2, nameSize = uint32_t(name.size());
     std::string zip;
-    Put32(zip, 0x04034b50);
-    for (uint16_t v : {20, 0, 8, 0, 0}) Put16(zip, v);  // version, flags, method, time, date
-    for (uint32_t v : {0u, uint32_t(bytes.size()), uint32_t(bytes.size() * 2)}) Put32(zip, v);
-    Put16(zip, uint16_t(name.size()));
-    Put16(zip, 0);
+    PutLE(zip, 4, {0x04034b50});
+    PutLE(zip, 2, {20, 0, 8, 0, 0});  // version, flags, method, time, date
+    PutLE(zip, 4, {0, packed, size});  // CRC-32, sizes
+    PutLE(zip, 2, {nameSize, 0});
     zip += name + bytes;
     const uint32_t central = uint32_t(zip.size());
-    Put32(zip, 0x02014b50);
-    for (uint16_t v : {20, 20, 0, 8, 0, 0}) Put16(zip, v);  // made by, version, flags, method, time, date
-    for (uint32_t v : {0u, uint32_t(bytes.size()), uint32_t(bytes.size() * 2)}) Put32(zip, v);
-    for (uint16_t v : {uint16_t(name.size()), uint16_t(0), uint16_t(0), uint16_t(0), uint16_t(0)}) Put16(zip, v);
-    Put32(zip, 0);  // external attributes
-    Put32(zip, 0);  // local header offset
+    PutLE(zip, 4, {0x02014b50});
+    PutLE(zip, 2, {20, 20, 0, 8, 0, 0});  // made by, version, flags, method, time, date
+    PutLE(zip, 4, {0, packed, size});
+    PutLE(zip, 2, {nameSize, 0, 0, 0, 0});  // name, extra, comment, disk, internal attributes
+    PutLE(zip, 4, {0, 0});  // external attributes, local header offset
     zip += name;
     const uint32_t centralSize = uint32_t(zip.size()) - central;
-    Put32(zip, 0x06054b50);
-    for (uint16_t v : {0, 0, 1, 1}) Put16(zip, v);
-    Put32(zip, centralSize);
-    Put32(zip, central);
-    Put16(zip, 0);
+    PutLE(zip, 4, {0x06054b50});
+    PutLE(zip, 2, {0, 0, 1, 1});
+    PutLE(zip, 4, {centralSize, central});
+    PutLE(zip, 2, {0});
     return zip;
 }
 
@@ -90,10 +85,21 @@ protected:
         ASSERT_TRUE(rest);
         ASSERT_TRUE(rest->Get(kApp, {"type", "0"})->Succeeded());
     }
-    // A restore from a zip of another tool.
-    ComPtr<IRestfulResponse> Restore() {
+    // Starts the back end (no archive library loaded yet), then restores
+    // from a zip of another tool: with the reader missing the reply says so
+    // and no archive library is loaded; beside it, the reader is loaded.
+    void RestoreFromAnotherToolsZip(bool alone) {
+        Start(alone);
+        if (HasFatalFailure()) return;
+        EXPECT_FALSE(Loaded("libarchive.so"));
         const std::string zip = app.WriteFile("other.zip", DeflatedZip("Data_" + kTaxNo + ".db", std::string(64, 'x')));
-        return rest->Get(kRestore, {"qysh", kTaxNo, "sourcefile", zip, "BatchAddCompany", "RestoreData"});
+        ComPtr<IRestfulResponse> r = rest->Get(kRestore, {"qysh", kTaxNo, "sourcefile", zip, "BatchAddCompany", "RestoreData"});
+        // beside the back end the reader runs: the entry's bytes are no deflate stream
+        EXPECT_FALSE(r->Succeeded());
+        EXPECT_EQ(r->ErrorText().find("无法载入压缩文件读取库") != std::string::npos, alone) << r->ErrorText();
+        EXPECT_EQ(Loaded("libkestraarchive.so"), !alone);
+        EXPECT_EQ(Loaded("libarchive.so"), !alone);
+        EXPECT_FALSE(app.Exists("data/Data_" + kTaxNo + ".db"));
     }
     void TearDown() override {
         rest.reset();
@@ -104,25 +110,9 @@ protected:
 
 // Runs first: nothing in this program has loaded an archive library yet.
 TEST_F(ArchiveReader, WithoutItsReaderTheBackEndStartsAndARestoreSaysTheReaderIsMissing) {
-    Start(true);
-    EXPECT_FALSE(Loaded("libarchive.so"));
-    ComPtr<IRestfulResponse> r = Restore();
-    EXPECT_FALSE(r->Succeeded());
-    EXPECT_NE(r->ErrorText().find("无法载入压缩文件读取库"), std::string::npos) << r->ErrorText();
-    EXPECT_FALSE(Loaded("libkestraarchive.so"));
-    EXPECT_FALSE(Loaded("libarchive.so"));
-    EXPECT_FALSE(app.Exists("data/Data_" + kTaxNo + ".db"));
+    RestoreFromAnotherToolsZip(true);
 }
 
-TEST_F(ArchiveReader, TheFirstZipOfAnotherToolLoadsTheReaderBesideTheBackEnd) {
-    Start(false);
-    ComPtr<IRestfulResponse> r = Restore();
-    // the reader ran: the entry's bytes are no deflate stream
-    EXPECT_FALSE(r->Succeeded());
-    EXPECT_EQ(r->ErrorText().find("无法载入压缩文件读取库"), std::string::npos) << r->ErrorText();
-    EXPECT_TRUE(Loaded("libkestraarchive.so"));
-    EXPECT_TRUE(Loaded("libarchive.so"));
-    EXPECT_FALSE(app.Exists("data/Data_" + kTaxNo + ".db"));
-}
+TEST_F(ArchiveReader, TheFirstZipOfAnotherToolLoadsTheReaderBesideTheBackEnd) { RestoreFromAnotherToolsZip(false); }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // data extraction writes them: the bytes of each file are copied by the
 // kernel where it can, while a second thread computes the CRC-32 over the
 // same bytes, so that writing or reading an archive costs about one copy.
+// An extracted file's writing to the disk is started behind its copy by
+// that thread, so that it is under way before the file replaces another.
 // Archives that would need the Zip64 records (4 GB, 65,535 entries) are
 // not written; the reader reports them as a form it does not take.
 

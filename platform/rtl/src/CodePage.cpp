@@ -40,14 +40,6 @@ std::size_t CharBytes(const char* p, const char* end) {
     return n ? n : 1;
 }
 
-// ASCII is the same bytes in GBK and in UTF-8; most settings are ASCII, and
-// a text of them needs no converter (nor the loading of iconv's GBK module).
-bool IsAscii(const std::string& s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return false;
-    return true;
-}
-
 // Converts with iconv; an input sequence that cannot be converted becomes '?'
 // and `skip(pos)` bytes of input are passed over.
 template <class Skip>
@@ -91,12 +83,10 @@ std::string Convert(iconv_t cd, const std::string& in, Skip skip) {
 }  // namespace
 
 std::string GbkToUtf8(const std::string& gbk) {
-    if (IsAscii(gbk)) return gbk;
     return Convert(GbkToUtf8Cd(), gbk, [](const unsigned char*, std::size_t) { return std::size_t{1}; });
 }
 
 std::string Utf8ToGbk(const std::string& utf8) {
-    if (IsAscii(utf8)) return utf8;
     return Convert(Utf8ToGbkCd(), utf8, [](const unsigned char* p, std::size_t left) {
         // A well-formed character GBK lacks is skipped whole; a broken one byte by byte.
         const char* c = reinterpret_cast<const char*>(p);

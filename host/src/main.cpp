@@ -197,6 +197,19 @@ int main(int argc, char** argv) {
     // it is done. Qt then finds the configuration made.
     std::jthread fontConfig([] { FcInit(); });
 
+    const kshost::HostSettings settings = kshost::ReadHostSettings(appFolder);
+    kshost::ApplyHostSettings(settings);
+    // The remote services the module calls, on loopback, for as long as the
+    // host runs: the server's library is loaded, the server installs its
+    // routes and writes its addresses on its own thread while Qt starts and
+    // the main window is built, done before the module loads.
+    std::string remoteError;
+    auto listening = std::async(std::launch::async, [files = kshost::DemoRemoteSettingsFiles(settings.SubAppCode),
+                                                     &remoteError] {
+        return kshost::DemoRemote::Listen(files, remoteError);
+    });
+    std::unique_ptr<kshost::DemoRemote> remote;
+
 #ifdef KS_HAVE_HOST_BROWSER
     // Web pages (their library is loaded with the first one): what WebEngine
     // needs before the application exists; root cannot use its sandbox.
@@ -204,18 +217,6 @@ int main(int argc, char** argv) {
     if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
 #endif
     QApplication app(argc, argv);
-    const kshost::HostSettings settings = kshost::ReadHostSettings(appFolder);
-    kshost::ApplyHostSettings(settings);
-    // The remote services the module calls, on loopback, for as long as the
-    // host runs: the server's library is loaded, the server installs its
-    // routes and writes its addresses on its own thread while the main window
-    // is built, done before the module loads.
-    std::string remoteError;
-    auto listening = std::async(std::launch::async, [files = kshost::DemoRemoteSettingsFiles(settings.SubAppCode),
-                                                     &remoteError] {
-        return kshost::DemoRemote::Listen(files, remoteError);
-    });
-    std::unique_ptr<kshost::DemoRemote> remote;
 
     int rc = 0;
     fontConfig.join();

@@ -11,6 +11,8 @@
 #include "controls/f_ProgressBar.h"
 #include "controls/f_SaveDlg.h"
 #include "controls/f_Showbar.h"
+#include "company/f_frmCompanyBatch.h"
+#include "frame/f_AutoImport.h"
 
 namespace {
 
@@ -33,6 +35,16 @@ gallery::Register dialogBase("dialog-base", [](const std::string& png) {
     ok->SetColor(RGB(0x2E, 0x7D, 0xD1));
     gallery::UseFont(*ok, -13, vcl::clWhite);
     ok->SetBounds(410, 10, 90, 30);
+    gallery::Grab(*dlg, png);
+});
+
+// The restore offer: companies another installation on this computer declared
+// for (the offer itself needs such an installation, which the demo has not).
+gallery::Register transferWarning("company-transfer-warning", [](const std::string& png) {
+    vcl::Owned<company::Tfrm_TransferWarning> dlg(
+        Tfrm_CustomDlgNew::Create<company::Tfrm_TransferWarning>(nullptr));
+    dlg->mmoQyList->SetText(frame::TransferWarningText(
+        {"南宁市致远教育咨询有限公司", "桂林市天成广告股份有限公司", "北海市卓越电子有限公司"}));
     gallery::Grab(*dlg, png);
 });
 

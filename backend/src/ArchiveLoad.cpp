@@ -3,8 +3,6 @@
 // with the first archive read, so that loading the back end does not load
 // the general archive library and its compression and XML libraries.
 
-#include <filesystem>
-
 #include <win/Library.h>
 
 #include "ArchiveReader.h"
@@ -12,6 +10,7 @@
 namespace backend::detail {
 namespace {
 
+constexpr const char* kReaderFile = "libkestraarchive.so";
 using ReadProc = int (*)(const std::string&, const TArchiveTarget&, std::string&);
 
 struct Reader {
@@ -22,22 +21,14 @@ struct Reader {
 const Reader& LoadedReader() {
     static const Reader reader = [] {
         Reader r;
-        // this library's own file, links resolved: the reader sits beside it
-        const std::string own = win::GetModuleFileNameOf(reinterpret_cast<const void*>(&LoadedReader));
-        std::error_code ec;
-        const std::filesystem::path resolved = own.empty() ? std::filesystem::path() : std::filesystem::canonical(own, ec);
-        if (own.empty() || ec) {
-            r.Error = "找不到压缩文件读取库的位置";
-            return r;
-        }
-        const std::string file = (resolved.parent_path() / "libkestraarchive.so").string();
-        win::HMODULE lib = win::LoadLibrary(file);
+        // the reader sits beside this library
+        win::HMODULE lib = win::LoadLibraryBeside(reinterpret_cast<const void*>(&LoadedReader), kReaderFile);
         if (!lib) {
-            r.Error = "无法载入压缩文件读取库：" + win::GetLastErrorText();
+            r.Error = std::string("无法载入压缩文件读取库：") + win::GetLastErrorText();
             return r;
         }
         r.Read = win::GetProcAddressAs<ReadProc>(lib, "KsArchiveRead");
-        if (!r.Read) r.Error = "压缩文件读取库不完整：" + file;
+        if (!r.Read) r.Error = std::string("压缩文件读取库不完整：") + kReaderFile;
         return r;  // stays loaded: the back end may read another archive at any time
     }();
     return reader;

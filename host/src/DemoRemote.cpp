@@ -1,6 +1,5 @@
 #include "host/DemoRemote.h"
 
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -60,13 +59,8 @@ DemoRemoteFiles DemoRemoteSettingsFiles(const std::string& subAppCode) {
 
 std::unique_ptr<DemoRemote> DemoRemote::Listen(const DemoRemoteFiles& files, std::string& error) {
     // The server's library lies beside the host library.
-    const std::string hostLibrary = win::GetModuleFileNameOf(reinterpret_cast<const void*>(&modulelib::host::Reset));
-    if (hostLibrary.empty()) {
-        error = "the demo remote server's library cannot be found: the host library's folder is unknown";
-        return nullptr;
-    }
-    const std::string file = (std::filesystem::path(hostLibrary).parent_path() / KS_HOST_REMOTE_LIB).string();
-    win::HMODULE library = win::LoadLibrary(file);
+    win::HMODULE library =
+        win::LoadLibraryBeside(reinterpret_cast<const void*>(&modulelib::host::Reset), KS_HOST_REMOTE_LIB);
     if (!library) {
         error = "the demo remote server's library failed to load: " + win::GetLastErrorText();
         return nullptr;
@@ -75,7 +69,7 @@ std::unique_ptr<DemoRemote> DemoRemote::Listen(const DemoRemoteFiles& files, std
     auto listen = win::GetProcAddressAs<ListenFn>(library, "KsHostRemoteListen");
     auto stop = win::GetProcAddressAs<StopFn>(library, "KsHostRemoteStop");
     if (!listen || !stop) {
-        error = "the demo remote server's library lacks its entries: " + file;
+        error = std::string("the demo remote server's library lacks its entries: ") + KS_HOST_REMOTE_LIB;
         return nullptr;
     }
     void* server = listen(files.System.c_str(), files.SubApp.c_str());

@@ -4,14 +4,12 @@
 
 #include "host/HostBrowser.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
 #include <mutex>
 #include <string>
 
 #include <modulelib/HostState.h>
 #include <modulelib/ModuleLib.h>
+#include <win/Library.h>
 
 namespace kshost {
 
@@ -33,24 +31,16 @@ const Browser& LoadBrowser() {
     static Browser browser;
     static std::once_flag once;
     std::call_once(once, [] {
-        std::string error;
-        Dl_info info{};
-        if (!dladdr(reinterpret_cast<void*>(&modulelib::host::SetWebShowHandler), &info) || !info.dli_fname) {
-            modulelib::WriteLog("the host browser library cannot be found: the host library's folder is unknown");
-            return;
-        }
-        const std::string file =
-            (std::filesystem::path(info.dli_fname).parent_path() / KS_HOST_BROWSER_LIB).string();
-        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        win::HMODULE handle =
+            win::LoadLibraryBeside(reinterpret_cast<const void*>(&modulelib::host::SetWebShowHandler), KS_HOST_BROWSER_LIB);
         if (!handle) {
-            const char* why = dlerror();
-            modulelib::WriteLog(std::string("the host browser library failed to load: ") + (why ? why : file));
+            modulelib::WriteLog("the host browser library failed to load: " + win::GetLastErrorText());
             return;
         }
-        browser.show = reinterpret_cast<ShowFn>(dlsym(handle, "KsHostBrowserShow"));
-        browser.open = reinterpret_cast<OpenFn>(dlsym(handle, "KsHostBrowserOpen"));
+        browser.show = win::GetProcAddressAs<ShowFn>(handle, "KsHostBrowserShow");
+        browser.open = win::GetProcAddressAs<OpenFn>(handle, "KsHostBrowserOpen");
         if (!browser.show || !browser.open) {
-            modulelib::WriteLog("the host browser library lacks its entries: " + file);
+            modulelib::WriteLog(std::string("the host browser library lacks its entries: ") + KS_HOST_BROWSER_LIB);
             browser = {};
         }
     });

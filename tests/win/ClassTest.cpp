@@ -218,6 +218,27 @@ TEST(GlobalClass, PublishedFromOneLibraryIsFoundFromAnother) {
     FreeLibrary(publisher);
 }
 
+TEST(Library, ACompanionLoadsFromTheFolderOfTheLibraryHoldingAnAddress) {
+    HMODULE finder = LoadLibrary(WIN_TEST_FINDER);
+    ASSERT_NE(finder, nullptr) << GetLastErrorText();
+    const void* inFinder = GetProcAddress(finder, "FindPublished");
+    ASSERT_NE(inFinder, nullptr);
+    const std::filesystem::path publisher(WIN_TEST_PUBLISHER);
+    ASSERT_EQ(publisher.parent_path(), std::filesystem::path(WIN_TEST_FINDER).parent_path());
+
+    HMODULE companion = LoadLibraryBeside(inFinder, publisher.filename().string());
+    ASSERT_NE(companion, nullptr) << GetLastErrorText();
+    EXPECT_EQ(GetModuleFileName(companion), publisher.lexically_normal().string());
+    FreeLibrary(companion);
+
+    EXPECT_EQ(LoadLibraryBeside(inFinder, "libnothing-beside.so"), nullptr);
+    EXPECT_NE(GetLastErrorText().find("libnothing-beside.so"), std::string::npos);
+    int onTheStack = 0;
+    EXPECT_EQ(LoadLibraryBeside(&onTheStack, "libnothing-beside.so"), nullptr);
+    EXPECT_NE(GetLastErrorText().find("unknown"), std::string::npos);
+    FreeLibrary(finder);
+}
+
 TEST(Library, FailuresGiveNullAndTheLoadersText) {
     EXPECT_EQ(LoadLibrary("/nonexistent/libnothing.so"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);

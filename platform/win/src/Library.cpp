@@ -65,6 +65,17 @@ bool FreeLibrary(HMODULE module) {
     return true;
 }
 
+HMODULE LoadLibraryBeside(const void* address, const std::string& fileName) {
+    const std::string own = GetModuleFileNameOf(address);
+    std::error_code ec;
+    const std::filesystem::path resolved = own.empty() ? std::filesystem::path() : std::filesystem::canonical(own, ec);
+    if (own.empty() || ec) {
+        detail::SetLastErrorText(ERROR_MOD_NOT_FOUND, "the folder to load " + fileName + " from is unknown");
+        return nullptr;
+    }
+    return LoadLibrary((resolved.parent_path() / fileName).string());
+}
+
 std::string GetModuleFileName(HMODULE module) {
     std::error_code ec;
     if (!module) {

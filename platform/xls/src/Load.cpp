@@ -3,11 +3,9 @@
 // path), loaded with the first workbook read or written, so that a program
 // that shows no workbook does not load FreeXL, libarchive and libxlsxwriter.
 
-#include <dlfcn.h>
-#include <limits.h>
-#include <stdlib.h>
-
 #include <string>
+
+#include <win/Library.h>
 
 #include "Internal.h"
 
@@ -15,6 +13,7 @@ namespace xls {
 
 namespace {
 
+constexpr const char* kFormatsFile = "libxlsformats.so";
 using ReadProc = bool (*)(const std::string&, TWorkbook&, std::string&);
 using WriteProc = bool (*)(const std::string&, const std::vector<TSheetWriter>&, std::string&);
 
@@ -24,37 +23,21 @@ struct Formats {
     std::string Error;  // why they are missing
 };
 
-// The folder of this library, from the address of one of its functions.
-std::string OwnFolder() {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&OwnFolder), &info) || !info.dli_fname) return {};
-    char resolved[PATH_MAX];
-    if (!realpath(info.dli_fname, resolved)) return {};
-    std::string path = resolved;
-    return path.substr(0, path.rfind('/') + 1);
-}
-
 const Formats& LoadedFormats() {
     static const Formats formats = [] {
         Formats f;
-        const std::string folder = OwnFolder();
-        if (folder.empty()) {
-            f.Error = "找不到Excel文件格式库的位置";
-            return f;
-        }
-        const std::string file = folder + "libxlsformats.so";
-        void* lib = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // the formats library sits beside this one
+        win::HMODULE lib = win::LoadLibraryBeside(reinterpret_cast<const void*>(&LoadedFormats), kFormatsFile);
         if (!lib) {
-            const char* why = dlerror();
-            f.Error = "无法载入Excel文件格式库：" + (why ? std::string(why) : file);
+            f.Error = std::string("无法载入Excel文件格式库：") + win::GetLastErrorText();
             return f;
         }
-        f.Read = reinterpret_cast<ReadProc>(dlsym(lib, "KsXlsReadWorkbook"));
-        f.Write = reinterpret_cast<WriteProc>(dlsym(lib, "KsXlsWriteXlsx"));
+        f.Read = win::GetProcAddressAs<ReadProc>(lib, "KsXlsReadWorkbook");
+        f.Write = win::GetProcAddressAs<WriteProc>(lib, "KsXlsWriteXlsx");
         if (!f.Read || !f.Write) {
             f.Read = nullptr;
             f.Write = nullptr;
-            f.Error = "Excel文件格式库不完整：" + file;
+            f.Error = std::string("Excel文件格式库不完整：") + kFormatsFile;
         }
         return f;  // stays loaded: its functions may be called at any time from here on
     }();

@@ -25,6 +25,12 @@ Fn GetProcAddressAs(HMODULE module, const std::string& name) {
 }
 bool FreeLibrary(HMODULE module);
 
+// Loads `fileName` from the folder of the library (or program) that holds
+// `address`, links resolved: how a library finds the companion it loads on
+// first use. nullptr on failure, with GetLastErrorText saying why (the
+// folder unknown, or the loader's message).
+HMODULE LoadLibraryBeside(const void* address, const std::string& fileName);
+
 // Full path of a loaded library; nullptr gives the running program.
 std::string GetModuleFileName(HMODULE module);
 // Full path of the library (or program) that contains `address`.

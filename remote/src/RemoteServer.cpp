@@ -57,6 +57,7 @@ RemoteServer::RemoteServer(const Options& options) : server_(options.Tls), optio
         r.Status = res.status;
         std::lock_guard<std::mutex> lock(mutex_);
         received_.push_back(std::move(r));
+        while (received_.size() > options_.KeptRequests) received_.pop_front();
     });
 }
 
@@ -94,7 +95,7 @@ void RemoteServer::PublishSettings(const std::function<void(const Endpoint&, con
 
 std::vector<ReceivedRequest> RemoteServer::Received() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return received_;
+    return {received_.begin(), received_.end()};
 }
 
 std::vector<ReceivedRequest> RemoteServer::ReceivedAt(const std::string& path) const {

@@ -43,6 +43,20 @@ TEST(RemoteServer, InstallsEveryRouteFileAndRecordsWhatReachesIt) {
     EXPECT_TRUE(server.Received().empty());
 }
 
+TEST(RemoteServer, KeepsTheLatestRequestsOnly) {
+    ksremote::RemoteServer::Options options;
+    options.KeptRequests = 2;
+    ksremote::RemoteServer server(options);
+    ASSERT_TRUE(server.Start());
+    httplib::Client client("127.0.0.1", server.Port());
+    for (const char* path : {"/first", "/second", "/third"}) ASSERT_TRUE(client.Get(path));
+    ASSERT_TRUE(LoopUntil([&] { return !server.ReceivedAt("/third").empty(); }));
+    const auto kept = server.Received();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].Path, "/second");
+    EXPECT_EQ(kept[1].Path, "/third");
+}
+
 TEST(RemoteServer, HostWritesEachPublishedSettingIntoTheApplicationFolder) {
     kstest::TestHost host;
     auto server = kshost::StartDemoRemote(kstest::TestHost::kSubAppCode, std::chrono::seconds(120));

@@ -12,11 +12,15 @@
 // started the server; tests do the same through kstest::StartDemoRemote().
 //
 // Every request is recorded (method, path, query parameters, headers, body
-// and the status answered), so tests see what reached the server. Demo data
-// that route files read (a region code per taxpayer number, ...) are plain
-// values that tests may set before or while the server runs.
+// and the status answered), so tests see what reached the server; the record
+// keeps the latest Options::KeptRequests, so that a server that runs for a
+// whole session does not grow without end. Demo data that route files read
+// (a region code per taxpayer number, ...) are plain values that tests may
+// set before or while the server runs.
 
 #include <chrono>
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,6 +90,7 @@ public:
     struct Options {
         const TlsFiles* Tls = nullptr;            // HTTPS with these files; null: HTTP
         std::chrono::seconds Lifetime{0};         // stops by itself after this time; 0: never
+        std::size_t KeptRequests = 10000;         // the latest requests recorded; older ones go
     };
     RemoteServer();
     explicit RemoteServer(const Options& options);
@@ -120,7 +125,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Endpoint> endpoints_;
     std::vector<std::string> installed_;
-    std::vector<ReceivedRequest> received_;
+    std::deque<ReceivedRequest> received_;
     std::map<std::string, std::string> values_;
 };
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 using namespace vcl;
 
@@ -51,6 +52,39 @@ TEST_F(Controls, ParentColorAndParentFontFollowTheParentUntilSet) {
     EXPECT_FALSE(label->ParentFont());
     panel->Font().SetHeight(-20);
     EXPECT_EQ(label->Font().Height(), -12);
+}
+
+// Every change of a font property or a colour reaches the widget, also a
+// change back to an earlier value; setting what is already set changes nothing.
+TEST_F(Controls, FontAndColourReachTheWidgetAtEveryChange) {
+    auto* panel = Add<TPanel>();
+    auto* edit = new TEdit(form.get());
+    edit->SetParent(panel);
+    struct Step {
+        const char* Name;
+        std::function<void()> Apply;
+    };
+    const Step steps[] = {
+        {"family", [&] { edit->Font().SetName("微软雅黑"); }},
+        {"height", [&] { edit->Font().SetHeight(-16); }},
+        {"font colour", [&] { edit->Font().SetColor(clRed); }},
+        {"font colour back", [&] { edit->Font().SetColor(clBlack); }},
+        {"bold", [&] { edit->Font().SetStyle(TFontStyles() | fsBold); }},
+        {"colour", [&] { edit->SetColor(clYellow); }},
+        {"colour back", [&] { edit->SetColor(clWhite); }},
+        {"parent colour", [&] { panel->SetColor(clBlue); }},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.Name) + (pass ? " (again)" : ""));
+            step.Apply();
+            QWidget* w = edit->Widget();
+            EXPECT_EQ(w->font(), edit->Font().ToQFont());
+            EXPECT_EQ(w->palette().color(QPalette::Text), ToQColor(edit->Font().Color()));
+            EXPECT_EQ(w->palette().color(QPalette::Base), ToQColor(edit->Color()));
+            EXPECT_EQ(panel->Widget()->palette().color(QPalette::Window), ToQColor(panel->Color()));
+        }
+    }
 }
 
 TEST_F(Controls, LabelAutoSizesToItsText) {

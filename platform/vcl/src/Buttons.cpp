@@ -1,6 +1,7 @@
 #include "vcl/Buttons.h"
 
 #include "Guard.h"
+#include "Internal.h"
 #include "vcl/Forms.h"
 #include "vcl/WidgetHost.h"
 
@@ -64,7 +65,7 @@ void TSpeedButton::ApplyColor() {
     if (QWidget* w = Widget()) {
         QPalette pal = w->palette();
         pal.setColor(QPalette::Button, ToQColor(Color()));
-        w->setPalette(pal);
+        detail::SetOwnPalette(w, pal);
         // A flat button is see-through unless it was given a colour of its own.
         w->setAutoFillBackground(!FParentColor);
     }

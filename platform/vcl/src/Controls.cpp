@@ -48,6 +48,22 @@ void DisposeWidget(QWidget* w) {
     }
 }
 
+void SetOwnPalette(QWidget* w, const QPalette& pal) {
+    if (w->testAttribute(Qt::WA_SetPalette)) {
+        const QPalette& current = w->palette();
+        if (current.resolveMask() == pal.resolveMask() && current == pal) return;
+    }
+    w->setPalette(pal);
+}
+
+void SetOwnFont(QWidget* w, const QFont& font) {
+    if (w->testAttribute(Qt::WA_SetFont)) {
+        const QFont& current = w->font();
+        if (current.resolveMask() == font.resolveMask() && current == font) return;
+    }
+    w->setFont(font);
+}
+
 void RegisterForm(TCustomForm* f) { Forms().push_back(f); }
 void UnregisterForm(TCustomForm* f) {
     auto& v = Forms();
@@ -510,7 +526,7 @@ void TControl::ApplyColor() {
     if (!w) return;
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, ToQColor(Color()));
-    w->setPalette(pal);
+    detail::SetOwnPalette(w, pal);
     if (auto* wc = dynamic_cast<TWinControl*>(this))
         for (TControl* c : wc->FControls) c->ParentColorChanged();
 }
@@ -518,13 +534,13 @@ void TControl::ApplyColor() {
 void TControl::ApplyFont() {
     QWidget* w = Widget();
     if (!w) return;
-    w->setFont(FFont.ToQFont());
+    detail::SetOwnFont(w, FFont.ToQFont());
     QPalette pal = w->palette();
     QColor fc = ToQColor(FFont.Color());
     pal.setColor(QPalette::WindowText, fc);
     pal.setColor(QPalette::Text, fc);
     pal.setColor(QPalette::ButtonText, fc);
-    w->setPalette(pal);
+    detail::SetOwnPalette(w, pal);
 }
 
 void TControl::SetParentFont(bool v) {

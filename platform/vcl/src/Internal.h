@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+class QFont;
+class QPalette;
 class QWidget;
 
 namespace vcl {
@@ -24,6 +26,13 @@ TShiftState CurrentShift();
 void SetCurrentShift(TShiftState s);
 // Deletes a widget now, or later when inside a dispatch.
 void DisposeWidget(QWidget* w);
+
+// Give a widget a palette or font of its own, doing nothing when it already
+// has exactly that one: Qt works out the inherited palette or font and walks
+// the children before it finds nothing changed, and controls apply theirs at
+// every change of a colour or a font property.
+void SetOwnPalette(QWidget* w, const QPalette& pal);
+void SetOwnFont(QWidget* w, const QFont& font);
 
 void RegisterForm(TCustomForm* f);
 void UnregisterForm(TCustomForm* f);

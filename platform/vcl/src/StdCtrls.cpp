@@ -1,6 +1,7 @@
 #include "vcl/StdCtrls.h"
 
 #include "Guard.h"
+#include "Internal.h"
 #include "vcl/Forms.h"
 #include "vcl/WidgetHost.h"
 
@@ -385,7 +386,7 @@ void TLabel::ApplyColor() {
     if (!w) return;
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, ToQColor(Color()));
-    w->setPalette(pal);
+    detail::SetOwnPalette(w, pal);
     w->setAutoFillBackground(!FTransparent && !FParentColor && Color() != clNone);
 }
 
@@ -433,7 +434,7 @@ void TCustomEdit::ApplyColor() {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Base, ToQColor(Color()));
     pal.setColor(QPalette::Window, ToQColor(Color()));
-    w->setPalette(pal);
+    detail::SetOwnPalette(w, pal);
 }
 
 TEdit::TEdit(TComponent* AOwner) : TEdit(AOwner, new WidgetHost<QLineEdit>()) {}
@@ -463,7 +464,7 @@ void TEdit::ApplyFont() {
         // The hint text is grey whatever the font colour.
         QPalette pal = w->palette();
         pal.setColor(QPalette::PlaceholderText, ToQColor(clGrayText));
-        w->setPalette(pal);
+        detail::SetOwnPalette(w, pal);
     }
 }
 
@@ -721,7 +722,7 @@ void TComboBox::ApplyColor() {
     if (!w) return;
     QPalette pal = w->palette();
     pal.setColor(QPalette::Base, ToQColor(Color()));
-    w->setPalette(pal);
+    detail::SetOwnPalette(w, pal);
 }
 
 TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner, new ScrollWidgetHost<QListWidget>()) {
@@ -766,7 +767,7 @@ void TListBox::ApplyColor() {
     if (!w) return;
     QPalette pal = w->palette();
     pal.setColor(QPalette::Base, ToQColor(Color()));
-    w->setPalette(pal);
+    detail::SetOwnPalette(w, pal);
 }
 
 TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner, new WidgetHost<QGroupBox>()) {

@@ -107,6 +107,11 @@ TEST(HostSettings, SystemSettingWrittenIsReadAndOtherEntriesKept) {
     EXPECT_EQ(GetSysConfigParam("individuation", "sRdcj", "1"), "0");
     EXPECT_EQ(GetSysConfigParam("SysCofig", "EnableCloud", "0"), "1");
     EXPECT_NE(host.App().ReadFile("Configs/SysConfig.ini").find("; comment"), std::string::npos);
+    // Each write is read back at once, however fast the next one follows.
+    for (const char* v : {"1", "0", "1", "0"}) {
+        SetSysConfigParam("individuation", "sRdcj", v);
+        EXPECT_EQ(GetSysConfigParam("individuation", "sRdcj", "?"), v);
+    }
 }
 
 TEST(HostSettings, WritingWithoutApplicationFolderFailsClearly) {

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+
 using namespace rtl;
 
 class IniFile : public ::testing::Test {
@@ -139,6 +145,38 @@ TEST_F(IniFile, SeesWhatAnotherWriterChanged) {
     EXPECT_EQ(reader.ReadString("s", "k", "none"), "v1");
     writer.WriteString("s", "k", "v2-longer");
     EXPECT_EQ(reader.ReadString("s", "k", "none"), "v2-longer");
+}
+
+// A reader keeps what it read while the file keeps its time, size and inode.
+// A change that keeps time and size is still seen: in place just after the
+// read (within the file system's clock tick), or as a new file put in its place.
+TEST_F(IniFile, SeesAChangeThatKeepsTimeAndSize) {
+    struct Case {
+        const char* Name;
+        bool Replace;       // a new file renamed over it, or the bytes rewritten in place
+        int SecondsBefore;  // age of the file's time when it is read
+    };
+    const Case cases[] = {
+        {"rewritten in place right after the read", false, 0},
+        {"replaced, an hour old", true, 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = app.WriteFile("Configs/test.ini", "[s]\r\nk=1\r\n");
+        struct timespec times[2]{};
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= c.SecondsBefore;
+        times[1] = times[0];
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        TIniFile reader(file);
+        EXPECT_EQ(reader.ReadString("s", "k", ""), "1");
+        EXPECT_EQ(reader.ReadString("s", "k", ""), "1");  // read again from what it holds
+        const std::string changed = c.Replace ? app.WriteFile("Configs/test.ini.new", "[s]\r\nk=2\r\n")
+                                              : app.WriteFile("Configs/test.ini", "[s]\r\nk=2\r\n");
+        ASSERT_EQ(::utimensat(AT_FDCWD, changed.c_str(), times, 0), 0);
+        if (c.Replace) ASSERT_EQ(std::rename(changed.c_str(), file.c_str()), 0);
+        EXPECT_EQ(reader.ReadString("s", "k", ""), "2");
+    }
 }
 
 TEST_F(IniFile, RefusesWhatTheFormatCannotHold) {

@@ -17,9 +17,14 @@ using namespace detail;
 void Reset() {
     Guard g(Lock());
     S().Clear();
+    ForgetSettingsFiles();
 }
 
-void SetAppPath(const std::string& folder) { Guard g(Lock()); S().AppPath = WithSlash(folder); }
+void SetAppPath(const std::string& folder) {
+    Guard g(Lock());
+    S().AppPath = WithSlash(folder);
+    ForgetSettingsFiles();
+}
 void SetAppHandle(win::HWND hwnd) { Guard g(Lock()); S().AppHandle = hwnd; }
 void SetMainFrameHandle(win::HWND hwnd) { Guard g(Lock()); S().MainFrameHandle = hwnd; }
 void SetCurParentForm(vcl::TForm* form) { Guard g(Lock()); S().CurParentForm = form; }

@@ -9,6 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include <rtl/IniFiles.h>
@@ -36,6 +39,46 @@ std::string CommonUserConfigFile() {
     return S().AppPath.empty() ? std::string() : S().AppPath + "Users/Common/UserConfig.ini";
 }
 
+// The settings files stay read between calls: controls ask for settings
+// as they are built, dozens of times for one page. A file is read again when it
+// has changed (TIniFile looks at its time, size and inode at every read), and
+// writes go through the same object, so that a read after a write sees it.
+class SettingsFiles {
+public:
+    template <class F>
+    auto With(const std::string& path, F&& f) {
+        std::lock_guard<std::mutex> g(lock_);
+        auto it = files_.find(path);
+        if (it == files_.end()) {
+            // A few files per user and application; a host that went through
+            // many users starts again rather than keep them all.
+            if (files_.size() >= kMaxFiles) files_.clear();
+            it = files_.emplace(path, std::make_unique<rtl::TIniFile>(path)).first;
+        }
+        return f(*it->second);
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> g(lock_);
+        files_.clear();
+    }
+
+private:
+    static constexpr std::size_t kMaxFiles = 32;
+    std::mutex lock_;
+    std::map<std::string, std::unique_ptr<rtl::TIniFile>> files_;
+};
+
+SettingsFiles& Settings() {
+    static SettingsFiles files;
+    return files;
+}
+
+}  // namespace
+
+void detail::ForgetSettingsFiles() { Settings().Clear(); }
+
+namespace {
+
 // Reads one entry; a missing file, section or key gives the default.
 std::string ReadIni(const std::string& file, const std::string& section, const std::string& key,
                     const std::string& def) {
@@ -43,16 +86,14 @@ std::string ReadIni(const std::string& file, const std::string& section, const s
     const std::string resolved = win::ResolvePath("/", file);
     std::error_code ec;
     if (!fs::is_regular_file(resolved, ec)) return def;
-    rtl::TIniFile ini(resolved);
-    return ini.ReadString(section, key, def);
+    return Settings().With(resolved, [&](rtl::TIniFile& ini) { return ini.ReadString(section, key, def); });
 }
 
 void WriteIni(const std::string& file, const std::string& section, const std::string& key,
               const std::string& value, const char* what) {
     if (file.empty())
         throw std::runtime_error(std::string("no application folder for the ") + what + " settings");
-    rtl::TIniFile ini(win::ResolvePath("/", file));
-    ini.WriteString(section, key, value);
+    Settings().With(win::ResolvePath("/", file), [&](rtl::TIniFile& ini) { ini.WriteString(section, key, value); });
 }
 
 void Log(bool debug, const std::string& text) {

@@ -28,6 +28,10 @@ struct ListDeleter {
 using ListPtr = std::unique_ptr<TParamList, ListDeleter>;
 ListPtr NewList();
 
+// Drops the settings files kept read between calls (ModuleLib.cpp); the next
+// read of each reads its file.
+void ForgetSettingsFiles();
+
 struct SubApp {
     TSubAppInfo Info;
     ListPtr Params = NewList();

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -19,12 +20,28 @@ namespace rtl {
 
 namespace {
 
-bool Stat(const std::string& path, long long& stamp, long long& size) {
+// The file's time, size and inode: a file written again within the clock's
+// tick with the same size is told apart by the new file that a write (this
+// one's or another program's) puts in its place.
+bool Stat(const std::string& path, long long& stamp, long long& size, unsigned long long& inode) {
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0) return false;
     stamp = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     size = static_cast<long long>(st.st_size);
+    inode = static_cast<unsigned long long>(st.st_ino);
     return true;
+}
+
+// A file whose time lies within a tick of the file system's clock of the
+// moment it was read may be written again within that tick, in place and with
+// the same size: it is read again at every use until it is older than that.
+// A tick is at most 10 ms where times have nanoseconds; a file system that
+// keeps whole seconds (its times end in zero nanoseconds) ticks by 1 or 2 s.
+bool Racy(long long stamp) {
+    struct timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long tick = stamp % 1000000000LL == 0 ? 2'000'000'000LL : 20'000'000LL;
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec - stamp < tick;
 }
 
 std::string Unquote(const std::string& v) {
@@ -57,8 +74,10 @@ TIniFile::Line TIniFile::ParseLine(const std::string& text) {
 
 void TIniFile::Load() const {
     long long stamp = -1, size = -1;
-    bool exists = Stat(fileName_, stamp, size);
-    if (loaded_ && exists && stamp == stamp_ && size == size_) return;
+    unsigned long long inode = 0;
+    bool exists = Stat(fileName_, stamp, size, inode);
+    // Writes held for an EndUpdate are only in memory: a racy file is not read over them.
+    if (loaded_ && (!racy_ || held_) && exists && stamp == stamp_ && size == size_ && inode == inode_) return;
     if (loaded_ && !exists && stamp_ == -1) return;
     sections_.clear();
     sections_.emplace_back();
@@ -68,6 +87,8 @@ void TIniFile::Load() const {
     loaded_ = true;
     stamp_ = exists ? stamp : -1;
     size_ = exists ? size : -1;
+    inode_ = exists ? inode : 0;
+    racy_ = exists && Racy(stamp);
     if (!exists) return;
     std::ifstream in(fileName_, std::ios::binary);
     if (!in) return;  // unreadable: read as empty, as a missing file is
@@ -179,7 +200,8 @@ void TIniFile::Save() const {
         fs::remove(tmp, ec);
         throw fail();
     }
-    Stat(fileName_, stamp_, size_);
+    Stat(fileName_, stamp_, size_, inode_);
+    racy_ = Racy(stamp_);
 }
 
 TIniFile::Section* TIniFile::FindSection(const std::string& name) const {

@@ -97,6 +97,8 @@ private:
     mutable bool loaded_ = false;
     mutable long long stamp_ = -1;
     mutable long long size_ = -1;
+    mutable unsigned long long inode_ = 0;
+    mutable bool racy_ = false;  // written so lately that time and size may not show a change
     mutable bool utf8_ = false;
     mutable bool bom_ = false;
     mutable std::string lineBreak_ = "\r\n";

@@ -87,6 +87,9 @@ vcl::TPanel* Panel(vcl::TComponent* owner, vcl::TWinControl* parent, const char*
 vcl::TLabel* Label(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name, const std::string& caption,
                    int left, int top, int height = -12) {
     auto* l = new vcl::TLabel(owner);
+    // Sized once, with its caption and font: every size on the way would
+    // set up a font that is never shown.
+    l->SetAutoSize(false);
     l->SetName(name);
     l->SetParent(parent);
     l->SetCaption(caption);

@@ -26,6 +26,7 @@
 #include <QMessageBox>
 
 #include <modulelib/HostState.h>
+#include <vcl/Graphics.h>
 
 #include "host/DemoRemote.h"
 #include "host/FunNavigation.h"
@@ -220,6 +221,15 @@ int main(int argc, char** argv) {
 
     int rc = 0;
     fontConfig.join();
+    {
+        // The frame's own widgets (menu, tabs, status bar, message boxes) use
+        // the Windows UI font as the module's forms show it, 9-point 微软雅黑:
+        // one face and one set of font engines for the whole window.
+        vcl::TFont font;
+        font.SetName("微软雅黑");
+        font.SetSize(9);
+        QApplication::setFont(font.ToQFont());
+    }
     {
         kshost::MainFrame frame;
         if (!quiet) frame.OnLog = [](const std::string& line) { std::cerr << "kshost: " << kshost::ReadableText(line) << "\n"; };

@@ -11,6 +11,12 @@ function(ks_add_library name kind)
   add_library(${name} ${kind} ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(${name} PUBLIC ${A_LIBS} PRIVATE ks_warnings ${A_PRIVATE_LIBS})
+  if(kind STREQUAL "SHARED")
+    # A library's calls of its own functions bind inside it when it is
+    # loaded, not by a search of every library of the process (its data, and
+    # so the single copies of inline functions' statics, are still shared).
+    target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
+  endif()
 endfunction()
 
 # ks_add_test(name SOURCES ... [LIBS ...])

@@ -3,6 +3,9 @@
 // one label (bench_bare_label, the anchor). Every iteration starts a fresh
 // process; the child prints the steady-clock time at which its form was
 // shown, and the time from just before the spawn to that moment counts.
+// A third program, bench_page_floor, shows the form's texts in their fonts as
+// plain labels with the database library loaded: the least any program
+// showing that form must do, printed against the same anchor.
 //
 // kshost runs over a private copy of the demo application folder (the
 // build's folder, or KS_DEMO_APP), so that the benchmark changes nothing of it.
@@ -32,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string g_kshost, g_bare, g_app;
+std::string g_kshost, g_bare, g_floor, g_app;
 
 // Runs the program and answers the seconds from the spawn to the time it
 // printed; negative when it failed.
@@ -85,12 +88,15 @@ void BM_ColdStart_Host(benchmark::State& state) {
     Measure(state, g_kshost, {"--app", g_app, "--first-form", "--quiet"});
 }
 void BM_ColdStart_BareQt(benchmark::State& state) { Measure(state, g_bare, {}); }
+void BM_ColdStart_PageFloor(benchmark::State& state) { Measure(state, g_floor, {}); }
 
 // Short repetitions of the two, interleaved at random (see main), keep them
 // under the same machine load; the ratio is taken of the medians.
 BENCHMARK(BM_ColdStart_BareQt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(10)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ColdStart_Host)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ColdStart_PageFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
@@ -100,6 +106,7 @@ int main(int argc, char** argv) {
     ::setenv("QT_FONT_DPI", "96", 0);
     g_kshost = KS_KSHOST;
     g_bare = KS_BARE_LABEL;
+    g_floor = KS_PAGE_FLOOR;
     const char* demo = std::getenv("KS_DEMO_APP");
     const fs::path source = demo && *demo ? demo : KS_DEMO_APP_DEFAULT;
     if (!fs::is_directory(source)) {
@@ -115,8 +122,10 @@ int main(int argc, char** argv) {
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave);
     int n = static_cast<int>(args.size());
-    const int rc = bench::RunAndPrintRatios(n, args.data(), {{"BM_ColdStart_Host/iterations:4/repeats:10/manual_time_median",
-                                                             "BM_ColdStart_BareQt/iterations:4/repeats:10/manual_time_median"}});
+    const std::string bare = "BM_ColdStart_BareQt/iterations:4/repeats:10/manual_time_median";
+    const int rc = bench::RunAndPrintRatios(n, args.data(),
+                                            {{"BM_ColdStart_Host/iterations:4/repeats:10/manual_time_median", bare},
+                                             {"BM_ColdStart_PageFloor/iterations:4/repeats:10/manual_time_median", bare}});
     std::error_code ec;
     fs::remove_all(tmp, ec);
     return rc;

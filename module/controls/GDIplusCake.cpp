@@ -146,6 +146,9 @@ void TGDIplusCakeKestra::PaintCake(QPainter& p) {
     TGDIplusCake::PaintCake(p);
     const QRectF r = DrawRect();
     QFont font(QString::fromStdString(vcl::SubstituteFontName(Font().Name())));
+    // Text made into a path, as GDI+ makes it, is the glyphs' outlines as
+    // designed: unhinted.
+    font.setHintingPreference(QFont::PreferNoHinting);
     font.setPixelSize(std::max(1, FTotalFontSize));
     p.setBrush(vcl::ToQColor(FTotalFontColor));
     p.drawPath(CenteredTextPath(QString::number(FTotal), font, r.translated(0, -FTotalOffset)));

@@ -3,6 +3,7 @@
 //   sleep MS                    sleeps, then ends with 0
 //   args FILE ARG...            writes each ARG on its own line to FILE
 //   pwd FILE                    writes the working folder to FILE
+//   upper                       copies its standard input to its standard output in capitals
 //   shm-read NAME FILE          writes the text at the start of mapping NAME to FILE
 //   shm-write NAME TEXT         writes TEXT (with its 0) at the start of mapping NAME
 //   shm-leave NAME SIZE         creates mapping NAME, writes "stale", ends without closing it
@@ -30,6 +31,14 @@ int main(int argc, char** argv) {
     if (cmd == "args" && argc >= 3) {
         std::ofstream out(argv[2]);
         for (int i = 3; i < argc; ++i) out << argv[i] << "\n";
+        return 0;
+    }
+    if (cmd == "upper" && argc == 2) {
+        char c;
+        while (::read(0, &c, 1) == 1) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (::write(1, &c, 1) != 1) return 2;
+        }
         return 0;
     }
     if (cmd == "pwd" && argc == 3) {

@@ -1,5 +1,8 @@
 // Starting programs with an argument vector, waiting, exit codes.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -45,6 +48,28 @@ TEST(Process, ArgumentsArriveAsGivenWithoutAShell) {
     std::vector<std::string> got;
     for (std::string line; std::getline(in, line);) got.push_back(line);
     EXPECT_EQ(got, args);
+}
+
+TEST(Process, StandardInputAndOutputGoWhereTheyAreGiven) {
+    int in[2], out[2];
+    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    ProcessOptions opt;
+    opt.standardInput = in[0];
+    opt.standardOutput = out[1];
+    auto p = Process::Start({WIN_TEST_HELPER, "upper"}, opt);
+    ::close(in[0]);
+    ::close(out[1]);
+    ASSERT_TRUE(p) << GetLastErrorText();
+    ASSERT_EQ(::write(in[1], "ready\n", 6), 6);
+    ::close(in[1]);  // the program's input ends: it copies what it had and ends
+    std::string got;
+    char buf[64];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+    ::close(out[0]);
+    EXPECT_EQ(got, "READY\n");
+    EXPECT_EQ(p->Wait(INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(p->ExitCode(), 0u);
 }
 
 TEST(Process, WorkingFolderAndStartFailures) {

@@ -45,6 +45,8 @@ std::unique_ptr<Process> Process::Start(const std::vector<std::string>& argv, co
     posix_spawn_file_actions_init(&actions);
     if (!options.workingDirectory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
+    if (options.standardInput >= 0) posix_spawn_file_actions_adddup2(&actions, options.standardInput, 0);
+    if (options.standardOutput >= 0) posix_spawn_file_actions_adddup2(&actions, options.standardOutput, 1);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // the child starts with default signal handling and an empty signal mask

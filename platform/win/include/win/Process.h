@@ -14,6 +14,10 @@ constexpr DWORD STILL_ACTIVE = 259;
 
 struct ProcessOptions {
     std::string workingDirectory;  // empty: the caller's
+    // The program's standard input and output: these descriptors of the
+    // caller (a pipe's ends, say); -1: the caller's own.
+    int standardInput = -1;
+    int standardOutput = -1;
 };
 
 // A started program. Destroying the object neither waits for nor ends the

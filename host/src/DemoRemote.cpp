@@ -1,5 +1,12 @@
 #include "host/DemoRemote.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -7,10 +14,12 @@
 #include <modulelib/ModuleLib.h>
 #include <rtl/SysUtils.h>
 #include <win/HttpExchange.h>
-#include <win/Library.h>
+#include <win/Process.h>
 #include <win/Paths.h>
 
 namespace kshost {
+
+namespace fs = std::filesystem;
 
 bool PostForm(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields) {
     win::HttpExchange ex;
@@ -57,30 +66,82 @@ DemoRemoteFiles DemoRemoteSettingsFiles(const std::string& subAppCode) {
     return files;
 }
 
-std::unique_ptr<DemoRemote> DemoRemote::Listen(const DemoRemoteFiles& files, std::string& error) {
-    // The server's library lies beside the host library.
-    win::HMODULE library =
-        win::LoadLibraryBeside(reinterpret_cast<const void*>(&modulelib::host::Reset), KS_HOST_REMOTE_LIB);
-    if (!library) {
-        error = "the demo remote server's library failed to load: " + win::GetLastErrorText();
+std::unique_ptr<DemoRemote> DemoRemote::Start(const DemoRemoteFiles& files, std::string& error) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        error = "the host program's folder is unknown: " + ec.message();
         return nullptr;
     }
-    using ListenFn = void* (*)(const char*, const char*);
-    auto listen = win::GetProcAddressAs<ListenFn>(library, "KsHostRemoteListen");
-    auto stop = win::GetProcAddressAs<StopFn>(library, "KsHostRemoteStop");
-    if (!listen || !stop) {
-        error = std::string("the demo remote server's library lacks its entries: ") + KS_HOST_REMOTE_LIB;
+    const std::string program = (self.parent_path() / "kshost-remote").string();
+    // The host keeps its ends of the two pipes to itself (close on exec): the
+    // server's input ends when the host closes it or ends, whatever else the
+    // host starts.
+    int input[2], output[2];
+    if (::pipe2(input, O_CLOEXEC) != 0) {
+        error = std::string("no pipe for the demo remote server: ") + std::strerror(errno);
         return nullptr;
     }
-    void* server = listen(files.System.c_str(), files.SubApp.c_str());
-    if (!server) {
-        error = "the demo remote server could not listen or write its addresses";
+    if (::pipe2(output, O_CLOEXEC) != 0) {
+        error = std::string("no pipe for the demo remote server: ") + std::strerror(errno);
+        ::close(input[0]);
+        ::close(input[1]);
         return nullptr;
     }
-    // The library stays loaded: the server's threads run its code until it stops.
-    return std::unique_ptr<DemoRemote>(new DemoRemote(server, stop));
+    std::vector<std::string> argv{program, files.System};
+    if (!files.SubApp.empty()) argv.push_back(files.SubApp);
+    win::ProcessOptions options;
+    options.standardInput = input[0];
+    options.standardOutput = output[1];
+    std::unique_ptr<win::Process> process = win::Process::Start(argv, options);
+    ::close(input[0]);
+    ::close(output[1]);
+    if (!process) {
+        error = "the demo remote server could not be started: " + win::GetLastErrorText();
+        ::close(input[1]);
+        ::close(output[0]);
+        return nullptr;
+    }
+    return std::unique_ptr<DemoRemote>(new DemoRemote(std::move(process), input[1], output[0]));
 }
 
-DemoRemote::~DemoRemote() { stop_(server_); }
+DemoRemote::DemoRemote(std::unique_ptr<win::Process> process, int input, int output)
+    : process_(std::move(process)), input_(input), output_(output) {}
+
+bool DemoRemote::WaitReady(std::chrono::milliseconds limit, std::string& error) {
+    if (ready_) return true;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    std::string line;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd p{output_, POLLIN, 0};
+        const int n = left.count() > 0 ? ::poll(&p, 1, static_cast<int>(left.count())) : 0;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = "the demo remote server was not ready within " + std::to_string(limit.count()) + " ms";
+            return false;
+        }
+        char c;
+        const ssize_t got = ::read(output_, &c, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            error = line.empty() ? "the demo remote server ended before it was ready" : line;
+            return false;
+        }
+        if (c != '\n') {
+            if (line.size() < 1000) line += c;
+            continue;
+        }
+        if (line == "ready") return ready_ = true;
+        error = line.rfind("failed: ", 0) == 0 ? line.substr(8) : line;
+        return false;
+    }
+}
+
+DemoRemote::~DemoRemote() {
+    ::close(input_);
+    ::close(output_);
+    if (process_->Wait(2000) != win::WAIT_OBJECT_0) process_->Terminate(1);
+}
 
 }  // namespace kshost

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include <modulelib/HostState.h>
@@ -70,9 +71,32 @@ void ApplyHostSettings(const HostSettings& s) {
 
 ModuleHost::~ModuleHost() { Unload(); }
 
+void ModuleHost::Preload(const std::string& modulePath) {
+    if (handle_ || preload_.joinable()) return;
+    preloadPath_ = modulePath;
+    preload_ = std::thread([this, modulePath] {
+        if (!modulePath.empty() && modulePath.front() == '/')
+            preloaded_ = dlopen(modulePath.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    });
+}
+
+void ModuleHost::FinishPreload() {
+    if (preload_.joinable()) preload_.join();
+}
+
 bool ModuleHost::Load(const std::string& modulePath) {
     error_.clear();
     if (handle_) return true;
+    FinishPreload();
+    if (preloaded_) {
+        void* preloaded = std::exchange(preloaded_, nullptr);
+        if (modulePath == preloadPath_) {
+            handle_ = preloaded;
+            path_ = modulePath;
+            return true;
+        }
+        dlclose(preloaded);
+    }
     if (modulePath.empty() || modulePath.front() != '/') {
         error_ = "the module is loaded by an absolute path only: " + modulePath;
         return false;
@@ -170,6 +194,8 @@ bool ModuleHost::FreeDLL() {
 }
 
 void ModuleHost::Unload() {
+    FinishPreload();
+    if (preloaded_) dlclose(std::exchange(preloaded_, nullptr));
     if (!handle_) return;
     dlclose(handle_);
     handle_ = nullptr;

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <future>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -201,15 +200,16 @@ int main(int argc, char** argv) {
     const kshost::HostSettings settings = kshost::ReadHostSettings(appFolder);
     kshost::ApplyHostSettings(settings);
     // The remote services the module calls, on loopback, for as long as the
-    // host runs: the server's library is loaded, the server installs its
-    // routes and writes its addresses on its own thread while Qt starts and
-    // the main window is built, done before the module loads.
+    // host runs: the server runs in a process of its own, started now so that
+    // it listens and has written its addresses by the time the module starts.
     std::string remoteError;
-    auto listening = std::async(std::launch::async, [files = kshost::DemoRemoteSettingsFiles(settings.SubAppCode),
-                                                     &remoteError] {
-        return kshost::DemoRemote::Listen(files, remoteError);
-    });
-    std::unique_ptr<kshost::DemoRemote> remote;
+    std::unique_ptr<kshost::DemoRemote> remote =
+        kshost::DemoRemote::Start(kshost::DemoRemoteSettingsFiles(settings.SubAppCode), remoteError);
+    // The module's libraries load on a thread of their own while Qt starts
+    // and the main window is built; nothing else of the host loads libraries
+    // meanwhile.
+    kshost::ModuleHost module;
+    module.Preload(settings.ModulePath());
 
 #ifdef KS_HAVE_HOST_BROWSER
     // Web pages (their library is loaded with the first one): what WebEngine
@@ -237,12 +237,11 @@ int main(int argc, char** argv) {
 #ifdef KS_HAVE_HOST_BROWSER
         kshost::InstallHostBrowser();
 #endif
-        remote = listening.get();
+        if (remote && !remote->WaitReady(std::chrono::seconds(10), remoteError)) remote.reset();
         if (remote)
             kshost::InstallRemoteDelivery();
         else
             std::cerr << "kshost: the demo remote server could not start: " << remoteError << "\n";
-        kshost::ModuleHost module;
         if (firstForm)
             rc = RunFirstForm(frame, module, settings);
         else

@@ -94,6 +94,29 @@ TEST_F(ModuleHostTest, LoadsOnlyAnExistingModuleByAbsolutePath) {
     EXPECT_NE(m.Error().find("not loaded"), std::string::npos) << m.Error();
 }
 
+// Load takes over what Preload loaded: one load, gone with Unload.
+TEST_F(ModuleHostTest, LoadTakesOverAPreload) {
+    Install(KS_FAKE_MODULE_FULL);
+    const std::string path = settings_.ModulePath();
+    module_->Preload(path);
+    ASSERT_TRUE(module_->Load(path)) << module_->Error();
+    EXPECT_TRUE(module_->InitSubApp(frame_->Handle())) << module_->Error();
+    module_->Unload();
+    EXPECT_EQ(dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr) << "the library stayed loaded";
+
+    // A preload of another file, or of none, changes nothing of what Load answers.
+    kshost::ModuleHost m;
+    m.Preload(path);
+    EXPECT_FALSE(m.Load(app_.Path() + "nothing.so"));
+    EXPECT_NE(m.Error().find("does not exist"), std::string::npos) << m.Error();
+    EXPECT_EQ(dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr) << "the preload was not let go";
+    m.Preload(app_.Path() + "nothing.so");
+    EXPECT_FALSE(m.Load(app_.Path() + "nothing.so"));
+    EXPECT_NE(m.Error().find("does not exist"), std::string::npos) << m.Error();
+    kshost::ModuleHost unused;
+    unused.Preload(path);  // never loaded: let go with the object
+}
+
 TEST_F(ModuleHostTest, MissingExportsFailTheirStepByName) {
     Install(KS_FAKE_MODULE_PARTIAL);
     ASSERT_TRUE(module_->Load(settings_.ModulePath())) << module_->Error();

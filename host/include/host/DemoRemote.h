@@ -6,15 +6,19 @@
 // endpoints), so the module finds the services there.
 //
 // The server lives in a library of its own (host/DemoRemoteServer.h), which
-// brings the HTTP server and OpenSSL with it. The host program loads it with
-// DemoRemote::Listen on a thread of its own while it builds its window, so
-// that neither is loaded on the host's thread at start.
+// brings the HTTP server and OpenSSL with it; tests link it. The host program
+// runs it in a process of its own, kshost-remote beside the program
+// (DemoRemote), so that none of it loads into the host.
 
 #include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace win {
+class Process;
+}
 
 namespace kshost {
 
@@ -27,23 +31,29 @@ struct DemoRemoteFiles {
 };
 DemoRemoteFiles DemoRemoteSettingsFiles(const std::string& subAppCode);
 
-// The server of the host program, loaded from its library beside the host
-// library. It serves until the object goes.
+// The server of the host program, in its own process (kshost-remote in the
+// host program's folder). It serves until the object goes.
 class DemoRemote {
 public:
-    // Loads the library, starts the server and writes its addresses; null,
-    // with the reason in `error`, when the library cannot be loaded or the
-    // server cannot listen.
-    static std::unique_ptr<DemoRemote> Listen(const DemoRemoteFiles& files, std::string& error);
+    // Starts the server's program; null, with the reason in `error`, when it
+    // cannot be started.
+    static std::unique_ptr<DemoRemote> Start(const DemoRemoteFiles& files, std::string& error);
+    // Waits at most `limit` until the server listens and has written its
+    // addresses; false, with the reason in `error`, when it could not, ended
+    // or did not within the limit.
+    bool WaitReady(std::chrono::milliseconds limit, std::string& error);
+    // Closes the server's input, on which it stops; it is killed when it has
+    // not ended within 2 s.
     ~DemoRemote();
     DemoRemote(const DemoRemote&) = delete;
     DemoRemote& operator=(const DemoRemote&) = delete;
 
 private:
-    using StopFn = void (*)(void*);
-    DemoRemote(void* server, StopFn stop) : server_(server), stop_(stop) {}
-    void* server_;
-    StopFn stop_;
+    DemoRemote(std::unique_ptr<win::Process> process, int input, int output);
+    std::unique_ptr<win::Process> process_;
+    int input_;   // the server's standard input
+    int output_;  // its standard output
+    bool ready_ = false;
 };
 
 // The host's update-environment object posts to the system setting

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <modulelib/ModuleLib.h>
@@ -62,6 +63,10 @@ public:
 
     // dlopen of the module by its absolute path; false with Error() set.
     bool Load(const std::string& modulePath);
+    // Starts loading the module on a thread of its own, while the host does
+    // other work; Load of the same path then waits for it and takes it over
+    // (one load, as Load alone makes). Nothing when a module is loaded.
+    void Preload(const std::string& modulePath);
     bool Loaded() const { return handle_ != nullptr; }
 
     // InitSubApp, then ShowFrmView (with the home page's code "B1001-01"
@@ -90,6 +95,12 @@ private:
 
     void* handle_ = nullptr;
     std::string path_;
+    // A load begun by Preload: its thread, its path, and the library it loaded
+    // (valid once the thread is joined; null when it failed).
+    void FinishPreload();
+    std::thread preload_;
+    std::string preloadPath_;
+    void* preloaded_ = nullptr;
     std::string params_;
     std::string error_;
 };

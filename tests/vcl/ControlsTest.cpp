@@ -10,7 +10,6 @@
 #include "rtl/Clock.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QListWidget>
@@ -155,33 +154,6 @@ TEST_F(Controls, ComboAndListBoxItems) {
     EXPECT_EQ(list->ItemIndex(), 1);
     list->Items().Delete(0);
     EXPECT_EQ(list->Items()[0], "乙");
-}
-
-// An editable box gets its edit when first needed, with what was set before;
-// a box whose style is a list never makes one.
-TEST_F(Controls, ComboEditIsMadeWhenFirstNeeded) {
-    auto* typed = Add<TComboBox>();
-    typed->SetMaxLength(6);
-    typed->SetText("甲乙");
-    auto* shown = Add<TComboBox>();
-    shown->SetMaxLength(4);
-    shown->Items().Add("2025");
-    auto* list = Add<TComboBox>();
-    list->SetStyle(TComboBoxStyle::csDropDownList);
-    list->Items().Add("2025");
-    EXPECT_EQ(typed->Text(), "甲乙");
-    form->Show();
-    ASSERT_NE(typed->ComboBox()->lineEdit(), nullptr);
-    EXPECT_EQ(typed->ComboBox()->lineEdit()->maxLength(), 6);
-    ASSERT_NE(shown->ComboBox()->lineEdit(), nullptr);
-    EXPECT_EQ(shown->ComboBox()->lineEdit()->maxLength(), 4);
-    EXPECT_EQ(shown->ItemIndex(), -1);
-    EXPECT_EQ(list->ComboBox()->lineEdit(), nullptr);
-    int changes = 0;
-    shown->OnChange = [&](TObject*) { ++changes; };
-    vcl::testing::TypeText(*shown, "20");
-    EXPECT_EQ(shown->Text(), "20");
-    EXPECT_EQ(changes, 2);
 }
 
 TEST_F(Controls, CheckBoxClickFollowsCheckedAndTimerRunsOnTimer) {

@@ -300,11 +300,7 @@ protected:
 
 class VclCombo : public QComboBox {
 public:
-    std::function<void()> OnShowPopup, OnHidePopup, OnPolish;
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::Polish && OnPolish) OnPolish();
-        return QComboBox::event(e);
-    }
+    std::function<void()> OnShowPopup, OnHidePopup;
     void showPopup() override {
         if (OnShowPopup) OnShowPopup();
         QComboBox::showPopup();
@@ -643,18 +639,21 @@ void TRadioButton::SetChecked(bool v) { TButtonControl::SetChecked(v); }
 TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner, new WidgetHost<VclCombo>()) {
     FColor = clWindow;
     auto* c = static_cast<VclCombo*>(static_cast<QWidget*>(Widget()));
-    // The default style is editable; its edit is made when first needed (see
-    // ApplyStyle), so a box given another style at once never makes one.
-    FEditPending = true;
+    c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     FItems = std::make_unique<ComboItems>(c);
     c->OnShowPopup = Guarded(this, [this] { Fire("OnDropDown", OnDropDown, this); });
     c->OnHidePopup = Guarded(this, [this] { Fire("OnCloseUp", OnCloseUp, this); });
-    c->OnPolish = [this] { ApplyStyle(); };
     QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, Guarded(this, [this](int) {
         Fire("OnSelect", OnSelect, this);
         Fire("OnChange", OnChange, this);
     }));
+    if (c->lineEdit()) {
+        new detail::InnerEventForwarder(this, c->lineEdit());
+        QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, Guarded(this, [this](const QString&) {
+            Fire("OnChange", OnChange, this);
+        }));
+    }
     c->setCurrentIndex(-1);
     ApplyColor();
     ApplyFont();
@@ -667,25 +666,15 @@ QComboBox* TComboBox::ComboBox() const { return dynamic_cast<QComboBox*>(Widget(
 int TComboBox::ItemIndex() const { return ComboBox() ? ComboBox()->currentIndex() : -1; }
 void TComboBox::SetItemIndex(int i) {
     if (!ComboBox()) return;
-    ApplyStyle();
     QSignalBlocker b(ComboBox());
     ComboBox()->setCurrentIndex(i >= 0 && i < ComboBox()->count() ? i : -1);
     if (i < 0 && ComboBox()->isEditable()) ComboBox()->setEditText(QString());
 }
 void TComboBox::SetStyle(TComboBoxStyle s) {
     FStyle = s;
-    FEditPending = false;
-    ApplyEditable();
-}
-void TComboBox::ApplyStyle() const {
-    if (!FEditPending) return;
-    FEditPending = false;
-    const_cast<TComboBox*>(this)->ApplyEditable();
-}
-void TComboBox::ApplyEditable() {
     auto* c = ComboBox();
     if (!c) return;
-    bool editable = FStyle == TComboBoxStyle::csDropDown || FStyle == TComboBoxStyle::csSimple;
+    bool editable = s == TComboBoxStyle::csDropDown || s == TComboBoxStyle::csSimple;
     if (c->isEditable() != editable) {
         int idx = c->currentIndex();
         c->setEditable(editable);
@@ -694,7 +683,6 @@ void TComboBox::ApplyEditable() {
             QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, Guarded(this, [this](const QString&) {
                 Fire("OnChange", OnChange, this);
             }));
-            if (FMaxLength > 0) c->lineEdit()->setMaxLength(FMaxLength);
         }
         c->setCurrentIndex(idx);
     }
@@ -715,13 +703,11 @@ void TComboBox::Clear() {
 }
 std::string TComboBox::GetText() const {
     if (!ComboBox()) return FText;
-    ApplyStyle();
     return S(ComboBox()->currentText());
 }
 void TComboBox::TextChanged() {
     auto* c = ComboBox();
     if (!c) return;
-    ApplyStyle();
     QSignalBlocker b(c);
     int i = c->findText(Q(FText));
     if (c->isEditable()) {

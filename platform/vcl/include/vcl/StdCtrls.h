@@ -257,13 +257,6 @@ protected:
     TComboBoxStyle FStyle = TComboBoxStyle::csDropDown;
     int FMaxLength = 0;
     bool FSilent = false;
-
-private:
-    // Makes the box editable or not as its style says, once its style is
-    // first needed: its text set or read, its item chosen, the box shown.
-    void ApplyStyle() const;
-    void ApplyEditable();
-    mutable bool FEditPending = false;
 };
 
 class TListBox : public TWinControl {

@@ -1,6 +1,5 @@
 #include "host/DemoRemoteServer.h"
 
-#include <exception>
 #include <memory>
 
 #include <rtl/IniFiles.h>
@@ -30,19 +29,3 @@ std::unique_ptr<ksremote::RemoteServer> ListenDemoRemote(const DemoRemoteFiles& 
 }
 
 }  // namespace kshost
-
-extern "C" void* KsHostRemoteListen(const char* systemSettings, const char* subAppSettings) {
-    try {
-        return kshost::ListenDemoRemote({systemSettings ? systemSettings : "", subAppSettings ? subAppSettings : ""})
-            .release();
-    } catch (const std::exception&) {
-        return nullptr;  // a settings file that cannot be written
-    }
-}
-
-extern "C" void KsHostRemoteStop(void* server) {
-    auto* s = static_cast<ksremote::RemoteServer*>(server);
-    if (!s) return;
-    s->Stop();
-    delete s;
-}

@@ -1,7 +1,7 @@
 #pragma once
 // The demo remote server's library (libkshostremote): the server itself, for
-// tests that look at what reached it, and the two C entries through which the
-// host program starts and stops it (DemoRemote, host/DemoRemote.h).
+// tests that look at what reached it and for the host's server program
+// (kshost-remote, which the host starts through DemoRemote, host/DemoRemote.h).
 
 #include <chrono>
 #include <memory>
@@ -14,9 +14,9 @@
 namespace kshost {
 
 // Starts the server and writes each settings file once with all of its
-// addresses; null when the server cannot listen. A lifetime of zero serves
-// until the object goes; tests pass a bound so that nothing outlives a failed
-// run.
+// addresses; null when the server cannot listen, EIniFileException when a
+// settings file cannot be written. A lifetime of zero serves until the object
+// goes; tests pass a bound so that nothing outlives a failed run.
 std::unique_ptr<ksremote::RemoteServer> ListenDemoRemote(const DemoRemoteFiles& files,
                                                          std::chrono::seconds lifetime = std::chrono::seconds(0));
 
@@ -31,10 +31,3 @@ inline std::unique_ptr<ksremote::RemoteServer> StartDemoRemote(const std::string
 }
 
 }  // namespace kshost
-
-extern "C" {
-// A started server (a ksremote::RemoteServer), or null when it cannot listen.
-void* KsHostRemoteListen(const char* systemSettings, const char* subAppSettings);
-// Stops and frees what KsHostRemoteListen answered.
-void KsHostRemoteStop(void* server);
-}

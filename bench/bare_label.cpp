@@ -1,8 +1,7 @@
 // The anchor of the cold-start benchmark: a bare Qt program that shows one
 // label, prints "first-form <steady clock in ns>" once it is shown, and exits.
 
-#include <chrono>
-#include <cstdio>
+#include "FirstForm.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,9 +12,6 @@ int main(int argc, char** argv) {
     label.resize(1280, 800);
     label.show();
     QCoreApplication::processEvents();
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::printf("first-form %lld\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-    std::fflush(stdout);
+    bench::PrintFirstForm();
     return 0;
 }

@@ -7,8 +7,7 @@
 // control, reads no file and opens no database: what the host spends above
 // this is the page itself.
 
-#include <chrono>
-#include <cstdio>
+#include "FirstForm.h"
 
 #include <QApplication>
 #include <QFont>
@@ -103,9 +102,6 @@ int main(int argc, char** argv) {
     }
     window.show();
     QCoreApplication::processEvents();
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::printf("first-form %lld\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-    std::fflush(stdout);
+    bench::PrintFirstForm();
     return 0;
 }

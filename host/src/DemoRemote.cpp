@@ -14,6 +14,7 @@
 #include <modulelib/ModuleLib.h>
 #include <rtl/SysUtils.h>
 #include <win/HttpExchange.h>
+#include <win/Library.h>
 #include <win/Process.h>
 #include <win/Paths.h>
 
@@ -67,13 +68,12 @@ DemoRemoteFiles DemoRemoteSettingsFiles(const std::string& subAppCode) {
 }
 
 std::unique_ptr<DemoRemote> DemoRemote::Start(const DemoRemoteFiles& files, std::string& error) {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        error = "the host program's folder is unknown: " + ec.message();
+    const std::string self = win::GetModuleFileName(nullptr);
+    if (self.empty()) {
+        error = "the host program's folder is unknown";
         return nullptr;
     }
-    const std::string program = (self.parent_path() / "kshost-remote").string();
+    const std::string program = (fs::path(self).parent_path() / "kshost-remote").string();
     // The host keeps its ends of the two pipes to itself (close on exec): the
     // server's input ends when the host closes it or ends, whatever else the
     // host starts.

@@ -26,6 +26,7 @@
 
 #include <modulelib/HostState.h>
 #include <vcl/Graphics.h>
+#include <win/Library.h>
 
 #include "host/DemoRemote.h"
 #include "host/FunNavigation.h"
@@ -47,10 +48,9 @@ void Usage() {
 }
 
 std::string DefaultAppFolder() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return "demo-app";
-    return (exe.parent_path().parent_path() / "demo-app").string();
+    const std::string exe = win::GetModuleFileName(nullptr);
+    if (exe.empty()) return "demo-app";
+    return (fs::path(exe).parent_path().parent_path() / "demo-app").string();
 }
 
 int AskUser(const host::MessageBoxRecord& box) {

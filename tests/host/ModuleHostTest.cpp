@@ -113,8 +113,11 @@ TEST_F(ModuleHostTest, LoadTakesOverAPreload) {
     m.Preload(app_.Path() + "nothing.so");
     EXPECT_FALSE(m.Load(app_.Path() + "nothing.so"));
     EXPECT_NE(m.Error().find("does not exist"), std::string::npos) << m.Error();
-    kshost::ModuleHost unused;
-    unused.Preload(path);  // never loaded: let go with the object
+    {
+        kshost::ModuleHost unused;
+        unused.Preload(path);
+    }
+    EXPECT_EQ(dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr) << "a preload never taken over stayed loaded";
 }
 
 TEST_F(ModuleHostTest, MissingExportsFailTheirStepByName) {

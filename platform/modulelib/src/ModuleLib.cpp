@@ -41,7 +41,8 @@ std::string CommonUserConfigFile() {
 
 // The settings files stay read between calls: controls ask for settings
 // as they are built, dozens of times for one page. A file is read again when it
-// has changed (TIniFile looks at its time, size and inode at every read), and
+// may have changed (TIniFile looks at its time, size and inode at every read,
+// and reads again a file written within a clock tick of its last read), and
 // writes go through the same object, so that a read after a write sees it.
 class SettingsFiles {
 public:

@@ -4,7 +4,7 @@
 # (FreeXL, libxlsxwriter, libarchive: loaded with the first workbook), the
 # back end's archive reader (libarchive: loaded with the first zip of another
 # tool) and the host's demo remote server with its HTTP server and OpenSSL's
-# TLS (loaded on a thread of its own).
+# TLS (run by the host as a program of its own, kshost-remote).
 # -DFILES=<binaries, ;-separated> -DREADELF=<readelf>
 set(bad "")
 foreach(f IN LISTS FILES)
